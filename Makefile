@@ -1,0 +1,22 @@
+# hexBuster — every target does its own idempotent set-up first.
+.PHONY: all setup build run test bench clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+build: setup
+	@scripts/build
+
+run: build
+	@scripts/run
+
+test: build
+	@scripts/test
+
+bench: build
+	@scripts/bench
+
+clean:
+	rm -rf build web/out
