@@ -1,0 +1,48 @@
+import { host, type HostResponse } from "../host/bridge";
+
+// Every backend URL is built here from the host's base URL; a user name goes into a path as one
+// percent-encoded segment, so "/", "?" or "#" in it cannot reach another route.
+const userPath = (username: string) => `${host().backend}/users/${encodeURIComponent(username)}`;
+
+export const backendUrls = {
+  login: () => `${host().backend}/user/login`,
+  signin: () => `${host().backend}/user/signin`,
+  users: () => `${host().backend}/users`,
+  userAchievements: (username: string) => `${userPath(username)}/achievements`,
+};
+
+const jsonHeaders = { "Content-Type": "application/json" };
+
+export function postLogin(username: string, password: string): Promise<HostResponse> {
+  return host().fetch(backendUrls.login(), { method: "POST", headers: jsonHeaders, body: { username, password } });
+}
+
+export interface SignupRecord {
+  username: string;
+  email: string;
+  password: string;
+  topScore: 0;
+  createdAt: "";
+}
+
+export function postSignin(record: SignupRecord): Promise<HostResponse> {
+  return host().fetch(backendUrls.signin(), { method: "POST", headers: jsonHeaders, body: record });
+}
+
+export interface LeaderboardEntry {
+  username: string;
+  topScore: number;
+}
+
+export function getUsers(): Promise<HostResponse<unknown>> {
+  return host().fetch(backendUrls.users(), { method: "GET" });
+}
+
+export function getEarnedAchievements(username: string): Promise<HostResponse<unknown>> {
+  return host().fetch(backendUrls.userAchievements(username), { method: "GET" });
+}
+
+/** Whether an answer's `data` carries something: not null, false, 0 or the empty string. */
+export function hasContent(data: unknown): boolean {
+  return data !== undefined && data !== null && data !== false && data !== 0 && data !== "";
+}

@@ -1,0 +1,37 @@
+import { Lock } from "lucide-react";
+import { images } from "../../paths";
+import { rarityNames } from "./catalogue";
+import type { ShownEntry } from "./shownEntries";
+
+const rarityBorder = { 3: "gradient-dashed-border", 2: "achievement-card--rare", 1: "achievement-card--common" };
+
+export function AchievementCard({ entry }: { entry: ShownEntry }) {
+  const classes = [
+    "achievement-card",
+    rarityBorder[entry.rarity],
+    entry.done ? "achievement-card--done" : "achievement-card--locked",
+    "selectDisable",
+  ].join(" ");
+  return (
+    <div className="achievement" data-testid={`achievement-${entry.id}`}>
+      {!entry.done && <Lock className="achievement__lock" size={18} color="black" aria-label="Locked" />}
+      <div className={classes}>
+        <div className="achievement-card__main">
+          <img
+            className="achievement-card__image"
+            src={images.achievement(entry.img)}
+            width={56}
+            height={56}
+            alt="alt"
+            draggable={false}
+          />
+          <div className="achievement-card__text">
+            <span className="achievement-card__title">{entry.title}</span>
+            <span className="achievement-card__description">{entry.description}</span>
+          </div>
+        </div>
+        <b className={`achievement-card__rarity achievement-card__rarity--${entry.rarity}`}>{rarityNames[entry.rarity]}</b>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,63 @@
+import { useEffect, useMemo, useState } from "react";
+import { getEarnedAchievements } from "../../api/backend";
+import { getUser, messageOf } from "../../host/bridge";
+import { AchievementCard } from "./AchievementCard";
+import { achievements } from "./catalogue";
+import { FilterPopover } from "./FilterPopover";
+import { Pager } from "./Pager";
+import { clampPage, pageSlice } from "./paging";
+import { allFilterKeys, earnedIds, shownEntries, type FilterKey } from "./shownEntries";
+import "./achievements.css";
+
+export function AchievementsPage() {
+  const [earned, setEarned] = useState<ReadonlySet<number>>(new Set());
+  const [filters, setFilters] = useState<ReadonlySet<FilterKey>>(new Set(allFilterKeys));
+  const [search, setSearch] = useState("");
+  const [filtersOpen, setFiltersOpen] = useState(false);
+  const [page, setPage] = useState(1);
+
+  useEffect(() => {
+    getUser()
+      .then((user) => getEarnedAchievements(user?.username ?? ""))
+      .then((answer) => {
+        if (answer.ok) setEarned(earnedIds(answer.data));
+      })
+      .catch((error) => console.error(messageOf(error)));
+  }, []);
+
+  const shown = useMemo(() => shownEntries(achievements, earned, filters, search), [earned, filters, search]);
+  const currentPage = clampPage(page, shown.length);
+  useEffect(() => {
+    if (currentPage !== page) setPage(currentPage);
+  }, [currentPage, page]);
+
+  const toggleFilter = (key: FilterKey, shownNow: boolean) =>
+    setFilters((previous) => {
+      const next = new Set(previous);
+      if (shownNow) next.add(key);
+      else next.delete(key);
+      return next;
+    });
+
+  return (
+    <div className="achievements" data-drag-region="">
+      <div className="achievements__search-row">
+        <input
+          className="achievements__search"
+          type="text"
+          placeholder="Search"
+          aria-label="Search"
+          value={search}
+          onChange={(event) => setSearch(event.target.value)}
+        />
+        <FilterPopover open={filtersOpen} onOpenChange={setFiltersOpen} filters={filters} onToggle={toggleFilter} />
+      </div>
+      <div className="achievements__cards" data-drag-region="">
+        {pageSlice(shown, currentPage).map((entry) => (
+          <AchievementCard key={entry.id} entry={entry} />
+        ))}
+      </div>
+      <Pager entryCount={shown.length} page={currentPage} onPage={setPage} />
+    </div>
+  );
+}

@@ -1,0 +1,46 @@
+import { Award, Layers2, User, type LucideIcon } from "lucide-react";
+import { NavLink } from "react-router-dom";
+import { notifyHost } from "../../host/bridge";
+import { paths } from "../../paths";
+
+interface MenuEntry {
+  label: string;
+  to: string;
+  Icon: LucideIcon;
+  iconSize: number;
+  // Spaces before the label let its underline run beneath the icon, which the label overlaps.
+  leadingSpaces: number;
+}
+
+const entries: readonly MenuEntry[] = [
+  { label: "Profile", to: paths.home, Icon: User, iconSize: 22, leadingSpaces: 7 },
+  { label: "Achievements", to: paths.achievements, Icon: Award, iconSize: 23, leadingSpaces: 6 },
+  { label: "Leaderboard", to: paths.leaderboard, Icon: Layers2, iconSize: 23, leadingSpaces: 6 },
+];
+
+function play() {
+  notifyHost("play");
+  window.location.assign(paths.play);
+}
+
+export function HomeMenu() {
+  return (
+    <nav className="home-menu selectDisable" data-drag-region="">
+      <button className="home-menu__play" type="button" onClick={play}>
+        Play
+      </button>
+      {entries.map(({ label, to, Icon, iconSize, leadingSpaces }) => (
+        <NavLink
+          key={to}
+          to={to}
+          end
+          draggable={false}
+          className={({ isActive }) => (isActive ? "home-menu__entry home-menu__entry--current" : "home-menu__entry")}
+        >
+          <Icon size={iconSize} aria-hidden="true" />
+          <span className="home-menu__label">{`${"\u00a0".repeat(leadingSpaces)}${label}\u00a0`}</span>
+        </NavLink>
+      ))}
+    </nav>
+  );
+}

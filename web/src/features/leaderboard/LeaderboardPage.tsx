@@ -1,0 +1,48 @@
+import { useEffect, useState } from "react";
+import { getUsers, type LeaderboardEntry } from "../../api/backend";
+import { messageOf } from "../../host/bridge";
+import { rankRowClass, rankTier } from "./rankStyle";
+import "./leaderboard.css";
+
+// Only the shown fields are kept: the backend's user records may hold more than a page should.
+function toEntries(data: unknown): LeaderboardEntry[] {
+  if (!Array.isArray(data)) throw new Error("leaderboard answer is not a list");
+  return data.map((record: Partial<LeaderboardEntry>) => ({
+    username: String(record?.username ?? ""),
+    topScore: Number(record?.topScore ?? 0),
+  }));
+}
+
+export function LeaderboardPage() {
+  const [entries, setEntries] = useState<LeaderboardEntry[]>([]);
+
+  useEffect(() => {
+    getUsers()
+      .then((answer) => {
+        if (answer.ok) setEntries(toEntries(answer.data));
+        else console.error(`Response status: ${answer.status}`);
+      })
+      .catch((error) => console.error(messageOf(error)));
+  }, []);
+
+  return (
+    <div className="leaderboard">
+      <div className="leaderboard__header selectDisable">
+        <span>Username</span>
+        <span>Top score</span>
+      </div>
+      {entries.map(({ username, topScore }, index) => {
+        const classement = index + 1;
+        return (
+          <div className={`${rankRowClass(classement)} selectDisable`} key={username} data-rank={rankTier(classement)}>
+            <div className="leaderboard-row__who">
+              <b className="leaderboard-row__rank">{`${classement}#`}</b>
+              <span>{username}</span>
+            </div>
+            <span className="leaderboard-row__score">{`${topScore} pt`}</span>
+          </div>
+        );
+      })}
+    </div>
+  );
+}

@@ -1,0 +1,83 @@
+// Stands in for the desktop host's bridge outside the host (dev server, browser tests, unit tests):
+// `window.host` with `invoke`, `fetch` and `backend`, behaving like the host does.
+//
+// Configured by `window.hostShim` set before this script runs:
+//   backend  the backend base URL (default http://127.0.0.1:8787)
+//   send     async (url, { method, headers, body }) => ({ status, text }) performing the request;
+//            by default it goes through the dev server's proxy at /__backend.
+// It records every command in `window.hostShim.calls` ({ command, args }) and keeps the signed-in
+// user in `window.hostShim.user`.
+(function installHostShim(window) {
+  const shim = (window.hostShim = Object.assign(
+    { backend: "http://127.0.0.1:8787", calls: [], user: null },
+    window.hostShim,
+  ));
+  shim.user = shim.user ?? { username: "", email: "", password: "", topScore: 0, createdAt: "" };
+  shim.send = shim.send ?? sendThroughDevProxy;
+
+  const userFields = ["username", "email", "password", "topScore", "createdAt"];
+  const windowCommands = [
+    "not_connected", "login", "signin", "home", "play",
+    "show_window", "hide_window", "minimize_window", "close_window",
+  ];
+
+  async function sendThroughDevProxy(url, options) {
+    const response = await window.fetch(`/__backend${url.slice(shim.backend.length)}`, options);
+    return { status: response.status, text: await response.text() };
+  }
+
+  function decodeUser(value) {
+    const fail = (why) => {
+      throw `invalid args \`user\` for command \`set_user\`: ${why}`;
+    };
+    if (value === null || typeof value !== "object" || Array.isArray(value)) fail("expected an object");
+    for (const field of userFields) {
+      if (!(field in value)) fail(`missing field \`${field}\``);
+      if (field === "topScore") {
+        const score = value.topScore;
+        if (!Number.isInteger(score) || score < 0 || score > 4294967295) fail("invalid `topScore`");
+      } else if (typeof value[field] !== "string") {
+        fail(`invalid type for \`${field}\`, expected a string`);
+      }
+    }
+    return Object.fromEntries(userFields.map((field) => [field, value[field]]));
+  }
+
+  async function invoke(command, args) {
+    shim.calls.push({ command, args: args === undefined ? {} : JSON.parse(JSON.stringify(args)) });
+    if (windowCommands.includes(command)) return null;
+    if (command === "get_user") return { ...shim.user };
+    if (command === "set_user") {
+      shim.user = decodeUser(args?.user);
+      return null;
+    }
+    throw `command ${command} not found`;
+  }
+
+  async function hostFetch(url, options = {}) {
+    const target = String(url);
+    if (target !== shim.backend && !target.startsWith(`${shim.backend}/`)) {
+      throw new Error(`url not allowed on the configured scope: ${target}`);
+    }
+    const { status, text } = await shim.send(target, {
+      method: options.method ?? "GET",
+      headers: options.headers ?? {},
+      body: options.body === undefined ? undefined : JSON.stringify(options.body),
+    });
+    const ok = status >= 200 && status <= 299;
+    let data;
+    if (text === "") {
+      data = ok ? {} : null;
+    } else {
+      try {
+        data = JSON.parse(text);
+      } catch (error) {
+        if (ok) throw new Error(`response body is not JSON: ${error.message}`);
+        data = text;
+      }
+    }
+    return { ok, status, data };
+  }
+
+  window.host = { backend: shim.backend, invoke, fetch: hostFetch };
+})(window);

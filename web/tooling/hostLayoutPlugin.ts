@@ -1,0 +1,52 @@
+import { existsSync, readFileSync } from "node:fs";
+import { join, resolve } from "node:path";
+import type { Plugin } from "vite";
+import { generatedPlayFiles, layOutPlayPage } from "./playPageLayout";
+import { writeRouteDocuments } from "./routeDocuments";
+
+interface Options {
+  webRoot: string;
+  gameDist: string | undefined;
+}
+
+/**
+ * Shapes the output the way the desktop host serves it: one document per route, the play page with
+ * its generated files and the game module. In the dev server it serves the same generated files and
+ * injects the test shim that stands in for the host.
+ */
+export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin {
+  const outDir = resolve(webRoot, "out");
+  const devGameDist = gameDist ?? resolve(webRoot, "../build/wasm/game/dist");
+  return {
+    name: "hexbuster-host-layout",
+    closeBundle() {
+      writeRouteDocuments(outDir);
+      layOutPlayPage(webRoot, outDir, gameDist);
+    },
+    configureServer(server) {
+      const generated = generatedPlayFiles();
+      server.middlewares.use((request, response, next) => {
+        const path = (request.url ?? "").split("?", 1)[0];
+        const gameFile = path.startsWith("/play/") ? join(devGameDist, path.slice("/play/".length)) : "";
+        const body = generated[path]?.() ?? (gameFile && existsSync(gameFile) ? readFileSync(gameFile) : undefined);
+        if (body === undefined) return next();
+        response.setHeader("Content-Type", contentTypeOf(path));
+        response.end(body);
+      });
+    },
+    transformIndexHtml: {
+      order: "pre",
+      handler(_html, context) {
+        if (!context.server) return [];
+        // Outside the host nothing provides window.host; the shim stands in for it in dev only.
+        return [{ tag: "script", attrs: { src: "/tests/shim/host-shim.js" }, injectTo: "head-prepend" }];
+      },
+    },
+  };
+}
+
+function contentTypeOf(path: string): string {
+  if (path.endsWith(".css")) return "text/css";
+  if (path.endsWith(".wasm")) return "application/wasm";
+  return "text/javascript";
+}
