@@ -1,0 +1,11 @@
+#include "engine/time.hpp"
+
+#include <cmath>
+
+namespace engine {
+
+Duration Duration::from_secs(float seconds) { return from_secs_f64(static_cast<double>(seconds)); }
+
+Duration Duration::from_secs_f64(double seconds) { return {std::llround(seconds * 1e9)}; }
+
+}  // namespace engine
