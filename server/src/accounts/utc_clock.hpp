@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace hexbuster::accounts {
+
+// Now as ISO 8601 UTC with whole seconds, e.g. "2026-12-16T00:40:00Z".
+std::string utc_timestamp();
+
+// Now in seconds since the Unix epoch (session expiry).
+std::int64_t unix_seconds();
+
+}  // namespace hexbuster::accounts

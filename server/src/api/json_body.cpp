@@ -1,0 +1,48 @@
+#include "api/json_body.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace hexbuster::api {
+namespace {
+
+using Object = nlohmann::json;
+
+std::variant<Object, std::string> parse_object(std::string_view body) {
+    auto value = Object::parse(body, nullptr, false);
+    if (value.is_discarded()) return std::string("body is not valid JSON");
+    if (!value.is_object()) return std::string("body must be a JSON object");
+    return value;
+}
+
+// Copies the string member `key` into `out`; the problem when it is missing or not a string.
+std::optional<std::string> read_string(const Object& object, const char* key, std::string& out) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) return std::string(key) + " must be a string";
+    out = found->get<std::string>();
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<SignUpForm, std::string> read_sign_up(std::string_view body) {
+    auto parsed = parse_object(body);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return std::move(*problem);
+    const auto& object = std::get<Object>(parsed);
+    SignUpForm form;
+    if (auto problem = read_string(object, "username", form.username)) return *problem;
+    if (auto problem = read_string(object, "email", form.email)) return *problem;
+    if (auto problem = read_string(object, "password", form.password)) return *problem;
+    return form;
+}
+
+std::variant<LoginForm, std::string> read_login(std::string_view body) {
+    auto parsed = parse_object(body);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return std::move(*problem);
+    const auto& object = std::get<Object>(parsed);
+    LoginForm form;
+    if (auto problem = read_string(object, "username", form.username)) return *problem;
+    if (auto problem = read_string(object, "password", form.password)) return *problem;
+    return form;
+}
+
+}  // namespace hexbuster::api

@@ -1,0 +1,17 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hexbuster::api {
+
+// The path of a request target as its segments, each percent-decoded exactly once, so that a
+// user name holding "/", "?" or "%" arrives whole. The query, if any, is ignored.
+// Nothing when the target is not an absolute path or holds a malformed escape.
+std::optional<std::vector<std::string>> path_segments(std::string_view target);
+
+// A whole number written in plain decimal digits, at most `max`.
+std::optional<unsigned long long> parse_decimal(std::string_view text, unsigned long long max);
+
+}  // namespace hexbuster::api

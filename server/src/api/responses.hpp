@@ -1,0 +1,14 @@
+#pragma once
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "http/message.hpp"
+
+namespace hexbuster::api {
+
+http::Response json_response(http::Status status, const nlohmann::json& body);
+// {"error": message}
+http::Response error_response(http::Status status, std::string_view message);
+
+}  // namespace hexbuster::api

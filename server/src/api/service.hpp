@@ -1,0 +1,18 @@
+#pragma once
+#include "accounts/leaderboard.hpp"
+#include "accounts/password_hasher.hpp"
+#include "concurrency/worker_pool.hpp"
+#include "storage/store.hpp"
+
+namespace hexbuster::api {
+
+// What the handlers work with; owned by main, alive while the listener runs.
+struct Service {
+    storage::Store& store;
+    accounts::Leaderboard& leaderboard;
+    const accounts::PasswordHasher& hasher;
+    concurrency::WorkerPool& hashing_pool;  // password work only, never on a network thread
+    bool secure_cookies;                    // served over TLS
+};
+
+}  // namespace hexbuster::api

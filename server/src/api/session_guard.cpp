@@ -1,0 +1,33 @@
+#include "api/session_guard.hpp"
+
+#include <chrono>
+
+#include "accounts/session_tokens.hpp"
+#include "accounts/utc_clock.hpp"
+#include "api/responses.hpp"
+#include "http/cookie.hpp"
+
+namespace hexbuster::api {
+namespace {
+
+constexpr std::chrono::seconds session_lifetime = std::chrono::hours(24 * 30);
+
+}  // namespace
+
+std::string open_session(Service& service, storage::UserId user) {
+    auto token = accounts::new_session_token();
+    service.store.open_session({token.token_hash, user, accounts::unix_seconds() + session_lifetime.count()});
+    return http::session_cookie(accounts::session_cookie_name, token.token, {session_lifetime, service.secure_cookies});
+}
+
+std::variant<storage::SessionOwner, http::Response> authorize(Service& service, const http::Request& request,
+                                                              std::string_view username) {
+    const auto token = http::find_cookie(request.cookie_header, accounts::session_cookie_name);
+    if (!token) return error_response(http::Status::unauthorized, "log in first");
+    auto owner = service.store.session_owner(accounts::hash_session_token(*token), accounts::unix_seconds());
+    if (!owner) return error_response(http::Status::unauthorized, "session expired or unknown; log in again");
+    if (owner->username != username) return error_response(http::Status::forbidden, "not your account");
+    return *std::move(owner);
+}
+
+}  // namespace hexbuster::api

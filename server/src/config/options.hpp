@@ -1,0 +1,34 @@
+#pragma once
+// The server's settings: command line first, HEXBUSTER_* environment variables as fallback.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace hexbuster::config {
+
+struct Options {
+    std::string listen_host = "127.0.0.1";
+    std::uint16_t listen_port = 8787;
+    std::string database_url;  // empty: the default SQLite file (see database_location.hpp)
+    std::string tls_cert;      // both set: HTTPS
+    std::string tls_key;
+    std::size_t leaderboard_size = 100;
+
+    bool tls() const { return !tls_cert.empty(); }
+};
+
+struct HelpRequested {};
+
+using Environment = std::function<std::optional<std::string>(const char* name)>;
+
+// The options, a request for help, or what is wrong with the arguments.
+std::variant<Options, HelpRequested, std::string> parse_options(const std::vector<std::string>& arguments,
+                                                                const Environment& environment);
+
+std::string usage();
+
+}  // namespace hexbuster::config

@@ -1,0 +1,342 @@
+#include "http/http_server.hpp"
+
+// Boost 1.74's Asio uses std::exchange without including <utility> under C++20.
+#include <utility>
+
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <cassert>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "http/request_log.hpp"
+
+namespace hexbuster::http {
+namespace {
+
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+namespace net = boost::asio;
+namespace ssl = boost::asio::ssl;
+using tcp = boost::asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint64_t body_limit = 16 * 1024;
+constexpr std::uint32_t header_limit = 8 * 1024;
+// A keep-alive connection may wait this long for its next request...
+constexpr auto idle_timeout = std::chrono::seconds(30);
+// ...but once a request has begun, its header must arrive within this (slow clients cannot hold
+// a connection open by trickling bytes)...
+constexpr auto header_timeout = std::chrono::seconds(5);
+// ...and its body, the TLS handshake or the writing of an answer within this.
+constexpr auto transfer_timeout = std::chrono::seconds(10);
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+// What every connection reaches: the handler, and the registry used to drain on shutdown.
+class Connection {
+public:
+    virtual ~Connection() = default;
+    // Finish the request in flight, if any, then close.
+    virtual void drain() = 0;
+};
+
+struct Shared {
+    RequestHandler handler;
+    std::atomic<bool> draining{false};
+    std::mutex registry_mutex;
+    std::unordered_map<Connection*, std::weak_ptr<Connection>> registry;
+};
+
+void close_gracefully(PlainStream& stream, std::shared_ptr<void>) {
+    beast::error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream.close();
+}
+
+void close_gracefully(TlsStream& stream, std::shared_ptr<void> keep_alive) {
+    beast::get_lowest_layer(stream).expires_after(transfer_timeout);
+    stream.async_shutdown([&stream, keep_alive](beast::error_code) { beast::get_lowest_layer(stream).close(); });
+}
+
+Response error_answer(Status status, const char* message) {
+    return {status, std::string(R"({"error":")") + message + "\"}", std::nullopt, std::nullopt};
+}
+
+template <typename Stream>
+class Session final : public Connection, public std::enable_shared_from_this<Session<Stream>> {
+public:
+    template <typename... StreamArguments>
+    Session(Shared& shared, StreamArguments&&... arguments)
+        : shared_(shared), stream_(std::forward<StreamArguments>(arguments)...) {}
+
+    ~Session() override {
+        const std::lock_guard lock(shared_.registry_mutex);
+        shared_.registry.erase(this);
+    }
+
+    void start() {
+        {
+            const std::lock_guard lock(shared_.registry_mutex);
+            shared_.registry.emplace(this, this->shared_from_this());
+        }
+        if (shared_.draining) return;
+        if constexpr (std::is_same_v<Stream, TlsStream>) {
+            beast::get_lowest_layer(stream_).expires_after(transfer_timeout);
+            stream_.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code error) {
+                if (!error) self->wait_for_request();
+            });
+        } else {
+            wait_for_request();
+        }
+    }
+
+    void drain() override {
+        net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] {
+            self->draining_ = true;
+            if (!self->busy_) beast::get_lowest_layer(self->stream_).cancel();
+        });
+    }
+
+private:
+    void wait_for_request() {
+        busy_ = false;
+        if (draining_) {
+            close_gracefully(stream_, this->shared_from_this());
+            return;
+        }
+        if (buffer_.size() > 0) {  // a pipelined request is already here
+            read_header();
+            return;
+        }
+        beast::get_lowest_layer(stream_).expires_after(idle_timeout);
+        stream_.async_read_some(buffer_.prepare(4096), [self = this->shared_from_this()](beast::error_code error,
+                                                                                          std::size_t received) {
+            if (error) return;  // closed, idle too long or drained: the session just ends
+            self->buffer_.commit(received);
+            self->read_header();
+        });
+    }
+
+    void read_header() {
+        busy_ = true;
+        started_ = Clock::now();
+        method_ = "-";
+        target_ = "-";
+        parser_.emplace();
+        parser_->header_limit(header_limit);
+        parser_->body_limit(body_limit);
+        beast::get_lowest_layer(stream_).expires_after(header_timeout);
+        bhttp::async_read_header(stream_, buffer_, *parser_,
+                                 [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                                     if (error) return self->refuse(error);
+                                     self->read_body();
+                                 });
+    }
+
+    void read_body() {
+        method_ = std::string(parser_->get().method_string());
+        target_ = std::string(parser_->get().target());
+        beast::get_lowest_layer(stream_).expires_after(transfer_timeout);
+        bhttp::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+            if (error) return self->refuse(error);
+            self->handle();
+        });
+    }
+
+    // A request that could not be read: answer what the client can act on, then close.
+    void refuse(beast::error_code error) {
+        keep_alive_ = false;
+        if (error == bhttp::error::body_limit) return send(error_answer(Status::payload_too_large, "request body too large"));
+        if (error == bhttp::error::header_limit) {
+            return send(error_answer(Status::request_header_fields_too_large, "request header too large"));
+        }
+        if (error.category() == beast::http::make_error_code(bhttp::error::bad_target).category() &&
+            error != bhttp::error::end_of_stream && error != bhttp::error::partial_message) {
+            return send(error_answer(Status::bad_request, "malformed request"));
+        }
+        beast::get_lowest_layer(stream_).close();  // timed out or gone: nobody to answer
+    }
+
+    void handle() {
+        auto message = parser_->release();
+        keep_alive_ = message.keep_alive();
+        version_ = message.version();
+        Request request{method_, target_, std::move(message.body()), {}};
+        if (const auto cookie = message.find(bhttp::field::cookie); cookie != message.end()) {
+            request.cookie_header = std::string(cookie->value());
+        }
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        auto executor = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked);
+        Respond respond = [self = this->shared_from_this(), executor, answered](Response response) {
+            const bool twice = answered->exchange(true);
+            assert(!twice && "a request is answered once");
+            if (twice) return;
+            net::dispatch(executor, [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
+        };
+        try {
+            shared_.handler(std::move(request), respond);
+        } catch (const std::exception& error) {
+            log_event(std::string("internal error: ") + error.what());
+            if (!answered->load()) respond(error_answer(Status::internal_server_error, "internal error"));
+        }
+    }
+
+    void send(Response answer) {
+        status_ = answer.status;
+        auto message = std::make_shared<bhttp::response<bhttp::string_body>>(
+            static_cast<bhttp::status>(static_cast<int>(answer.status)), version_);
+        message->set(bhttp::field::content_type, "application/json");
+        if (answer.set_cookie) message->set(bhttp::field::set_cookie, *answer.set_cookie);
+        if (answer.allow) message->set(bhttp::field::allow, *answer.allow);
+        message->keep_alive(keep_alive_ && !draining_);
+        message->body() = std::move(answer.body);
+        message->prepare_payload();
+        beast::get_lowest_layer(stream_).expires_after(transfer_timeout);
+        bhttp::async_write(stream_, *message,
+                           [self = this->shared_from_this(), message](beast::error_code error, std::size_t) {
+                               self->written(error, message->keep_alive());
+                           });
+    }
+
+    void written(beast::error_code error, bool keep_alive) {
+        log_request(method_, target_, status_, Clock::now() - started_);
+        if (error) return;
+        if (!keep_alive) {
+            busy_ = false;
+            close_gracefully(stream_, this->shared_from_this());
+            return;
+        }
+        wait_for_request();
+    }
+
+    Shared& shared_;
+    Stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+    bool busy_ = false;
+    bool draining_ = false;
+    bool keep_alive_ = true;
+    unsigned version_ = 11;
+    std::string method_;
+    std::string target_;
+    Status status_ = Status::ok;
+    Clock::time_point started_;
+};
+
+}  // namespace
+
+struct HttpServer::Impl {
+    Impl(const ListenerSettings& settings, RequestHandler handler)
+        : contexts(std::max<std::size_t>(1, settings.threads)), acceptor(contexts.front()),
+          signals(contexts.front(), SIGINT, SIGTERM) {
+        shared.handler = std::move(handler);
+        for (auto& context : contexts) guards.push_back(net::make_work_guard(context));
+        if (!settings.tls_cert.empty()) load_tls(settings);
+        beast::error_code error;
+        const auto address = net::ip::make_address(settings.host, error);
+        if (error) throw std::runtime_error("cannot listen on " + settings.host + ": not an IP address");
+        const tcp::endpoint endpoint(address, settings.port);
+        acceptor.open(endpoint.protocol(), error);
+        if (!error) acceptor.set_option(net::socket_base::reuse_address(true), error);
+        if (!error) acceptor.bind(endpoint, error);
+        if (!error) acceptor.listen(net::socket_base::max_listen_connections, error);
+        if (error) {
+            throw std::runtime_error("cannot listen on " + settings.host + ":" + std::to_string(settings.port) + ": " +
+                                     error.message());
+        }
+    }
+
+    void load_tls(const ListenerSettings& settings) {
+        tls.emplace(ssl::context::tls_server);
+        tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                         ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+        beast::error_code error;
+        tls->use_certificate_chain_file(settings.tls_cert, error);
+        if (error) throw std::runtime_error("cannot load TLS certificate " + settings.tls_cert + ": " + error.message());
+        tls->use_private_key_file(settings.tls_key, ssl::context::pem, error);
+        if (error) throw std::runtime_error("cannot load TLS key " + settings.tls_key + ": " + error.message());
+    }
+
+    void accept() {
+        auto& context = contexts[next_context++ % contexts.size()];
+        acceptor.async_accept(context.get_executor(), [this](beast::error_code error, tcp::socket socket) {
+            if (!acceptor.is_open()) return;
+            if (!error) start(std::move(socket));
+            accept();
+        });
+    }
+
+    void start(tcp::socket socket) {
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        auto executor = socket.get_executor();
+        net::post(executor, [this, socket = std::move(socket)]() mutable {
+            if (tls) {
+                std::make_shared<Session<TlsStream>>(shared, std::move(socket), *tls)->start();
+            } else {
+                std::make_shared<Session<PlainStream>>(shared, std::move(socket))->start();
+            }
+        });
+    }
+
+    void stop() {
+        shared.draining = true;
+        beast::error_code ignored;
+        acceptor.close(ignored);
+        std::vector<std::shared_ptr<Connection>> open;
+        {
+            const std::lock_guard lock(shared.registry_mutex);
+            for (auto& [raw, weak] : shared.registry) {
+                if (auto connection = weak.lock()) open.push_back(std::move(connection));
+            }
+        }
+        for (auto& connection : open) connection->drain();
+        guards.clear();
+    }
+
+    std::vector<net::io_context> contexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
+    tcp::acceptor acceptor;
+    net::signal_set signals;
+    std::optional<ssl::context> tls;
+    std::size_t next_context = 0;
+    Shared shared;
+};
+
+HttpServer::HttpServer(const ListenerSettings& settings, RequestHandler handler)
+    : impl_(std::make_unique<Impl>(settings, std::move(handler))) {}
+
+HttpServer::~HttpServer() = default;
+
+std::string HttpServer::bound_address() const {
+    const auto endpoint = impl_->acceptor.local_endpoint();
+    const auto address = endpoint.address().to_string();
+    return (endpoint.address().is_v6() ? "[" + address + "]" : address) + ":" + std::to_string(endpoint.port());
+}
+
+void HttpServer::run() {
+    impl_->signals.async_wait([this](beast::error_code error, int) {
+        if (!error) impl_->stop();
+    });
+    impl_->accept();
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < impl_->contexts.size(); ++i) {
+        threads.emplace_back([context = &impl_->contexts[i]] { context->run(); });
+    }
+    impl_->contexts.front().run();
+    for (auto& thread : threads) thread.join();
+}
+
+}  // namespace hexbuster::http

@@ -1,0 +1,41 @@
+#pragma once
+// The network side: HTTP/1.1 (or HTTPS) with keep-alive on one event loop per core. The only
+// unit that includes Boost.Beast, which is slow to compile; everything it calls is plain C++.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "http/message.hpp"
+
+namespace hexbuster::http {
+
+struct ListenerSettings {
+    std::string host;
+    std::uint16_t port = 0;  // 0: any free port
+    std::string tls_cert;    // empty: plain HTTP
+    std::string tls_key;
+    std::size_t threads = 1;
+};
+
+class HttpServer {
+public:
+    // Binds and listens at once; throws std::runtime_error with a clear message when it cannot.
+    HttpServer(const ListenerSettings& settings, RequestHandler handler);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // "HOST:PORT" as actually bound.
+    std::string bound_address() const;
+
+    // Serves until SIGINT or SIGTERM; then stops accepting, lets requests in flight finish and
+    // returns once every connection has closed.
+    void run();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hexbuster::http

@@ -1,0 +1,44 @@
+#pragma once
+// The plain request and response the routes work with, free of any network library, so that
+// everything but the listener compiles quickly and can be fuzzed.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace hexbuster::http {
+
+enum class Status : int {
+    ok = 200,
+    created = 201,
+    bad_request = 400,
+    unauthorized = 401,
+    forbidden = 403,
+    not_found = 404,
+    method_not_allowed = 405,
+    conflict = 409,
+    payload_too_large = 413,
+    request_header_fields_too_large = 431,
+    internal_server_error = 500,
+};
+
+struct Request {
+    std::string method;
+    std::string target;
+    std::string body;
+    std::string cookie_header;
+};
+
+struct Response {
+    Status status = Status::ok;
+    std::string body;  // always JSON
+    std::optional<std::string> set_cookie;
+    std::optional<std::string> allow;  // the methods a 405 names
+};
+
+// Called exactly once per request, from any thread; the listener hands the answer back to the
+// connection's own thread.
+using Respond = std::function<void(Response)>;
+using RequestHandler = std::function<void(Request, Respond)>;
+
+}  // namespace hexbuster::http

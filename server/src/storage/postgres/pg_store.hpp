@@ -1,0 +1,37 @@
+#pragma once
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "storage/postgres/pg_connection.hpp"
+#include "storage/store.hpp"
+
+namespace hexbuster::storage {
+
+// PostgreSQL through libpq: a small pool of connections, each with every statement prepared.
+// For installations that outgrow one machine's SQLite file.
+class PgStore final : public Store {
+public:
+    PgStore(const std::string& url, std::size_t connections);
+
+    std::optional<UserId> create_account(const NewAccount& account) override;
+    std::optional<Account> find_account(std::string_view username) override;
+    std::vector<RankedUser> top_users(std::size_t limit) override;
+    std::optional<std::vector<int>> achievements(std::string_view username) override;
+    bool record_achievement(UserId user, int achievement) override;
+    std::uint32_t raise_top_score(UserId user, std::uint32_t score) override;
+    void open_session(const SessionGrant& grant) override;
+    std::optional<SessionOwner> session_owner(std::string_view token_hash, std::int64_t now) override;
+
+private:
+    class Lease;
+    PgResult run(const char* name, const std::vector<std::string>& parameters);
+
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    std::vector<std::unique_ptr<PgConnection>> idle_;
+};
+
+}  // namespace hexbuster::storage

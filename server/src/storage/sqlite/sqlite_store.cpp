@@ -1,0 +1,167 @@
+#include "storage/sqlite/sqlite_store.hpp"
+
+#include <array>
+
+namespace hexbuster::storage {
+namespace {
+
+// Each entry moves the schema one version up; entries are never edited once released.
+constexpr std::array migrations{
+    R"sql(
+    CREATE TABLE users (
+        id INTEGER PRIMARY KEY,
+        username TEXT NOT NULL UNIQUE,
+        email TEXT NOT NULL,
+        password_hash TEXT NOT NULL,
+        top_score INTEGER NOT NULL DEFAULT 0 CHECK (top_score BETWEEN 0 AND 4294967295),
+        created_at TEXT NOT NULL
+    );
+    CREATE INDEX users_by_rank ON users (top_score DESC, username);
+    CREATE TABLE achievements (
+        user_id INTEGER NOT NULL REFERENCES users (id),
+        achievement INTEGER NOT NULL CHECK (achievement BETWEEN 1 AND 7),
+        PRIMARY KEY (user_id, achievement)
+    ) WITHOUT ROWID;
+    CREATE TABLE sessions (
+        token_hash TEXT PRIMARY KEY,
+        user_id INTEGER NOT NULL REFERENCES users (id),
+        expires_at INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    )sql",
+};
+
+void migrate(SqliteConnection& connection) {
+    connection.execute("BEGIN IMMEDIATE");
+    try {
+        connection.execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        std::size_t version = 0;
+        {
+            auto current = connection.query("SELECT coalesce(max(version), 0) FROM schema_version");
+            current.step();
+            version = static_cast<std::size_t>(current.integer(0));
+        }
+        for (; version < migrations.size(); ++version) {
+            connection.execute(migrations[version]);
+            connection.query("INSERT INTO schema_version (version) VALUES (?)")
+                .bind(1, static_cast<std::int64_t>(version + 1))
+                .step();
+        }
+        connection.execute("COMMIT");
+    } catch (...) {
+        connection.execute("ROLLBACK");
+        throw;
+    }
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(std::string path) : path_(std::move(path)), writer_(path_) {
+    writer_.execute("PRAGMA journal_mode = WAL");
+    writer_.execute("PRAGMA synchronous = NORMAL");
+    migrate(writer_);
+    writer_.execute("DELETE FROM sessions WHERE expires_at < unixepoch()");
+}
+
+SqliteConnection& SqliteStore::reader() {
+    const std::lock_guard lock(readers_mutex_);
+    auto& connection = readers_[std::this_thread::get_id()];
+    if (!connection) {
+        connection = std::make_unique<SqliteConnection>(path_);
+        connection->execute("PRAGMA query_only = ON");
+    }
+    return *connection;
+}
+
+std::optional<UserId> SqliteStore::create_account(const NewAccount& account) {
+    const std::lock_guard lock(writer_mutex_);
+    auto insert = writer_.query(
+        "INSERT INTO users (username, email, password_hash, created_at) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (username) DO NOTHING RETURNING id");
+    insert.bind(1, account.username).bind(2, account.email).bind(3, account.password_hash).bind(4, account.created_at);
+    if (!insert.step()) return std::nullopt;
+    const UserId id = insert.integer(0);
+    while (insert.step()) {
+    }
+    return id;
+}
+
+std::optional<Account> SqliteStore::find_account(std::string_view username) {
+    auto select = reader().query(
+        "SELECT id, username, email, password_hash, top_score, created_at FROM users WHERE username = ?");
+    if (!select.bind(1, username).step()) return std::nullopt;
+    return Account{select.integer(0), select.text(1), select.text(2), select.text(3),
+                   static_cast<std::uint32_t>(select.integer(4)), select.text(5)};
+}
+
+std::vector<RankedUser> SqliteStore::top_users(std::size_t limit) {
+    auto select = reader().query("SELECT username, top_score FROM users ORDER BY top_score DESC, username LIMIT ?");
+    select.bind(1, static_cast<std::int64_t>(limit));
+    std::vector<RankedUser> users;
+    while (select.step()) users.push_back({select.text(0), static_cast<std::uint32_t>(select.integer(1))});
+    return users;
+}
+
+std::optional<std::vector<int>> SqliteStore::achievements(std::string_view username) {
+    auto& connection = reader();
+    // One read transaction, so a user created or earning between the two reads cannot mislead.
+    connection.execute("BEGIN");
+    try {
+        std::optional<UserId> user;
+        {
+            auto select = connection.query("SELECT id FROM users WHERE username = ?");
+            if (select.bind(1, username).step()) user = select.integer(0);
+        }
+        std::optional<std::vector<int>> ids;
+        if (user) {
+            auto select = connection.query("SELECT achievement FROM achievements WHERE user_id = ? ORDER BY achievement");
+            select.bind(1, *user);
+            ids.emplace();
+            while (select.step()) ids->push_back(static_cast<int>(select.integer(0)));
+        }
+        connection.execute("COMMIT");
+        return ids;
+    } catch (...) {
+        connection.execute("ROLLBACK");
+        throw;
+    }
+}
+
+bool SqliteStore::record_achievement(UserId user, int achievement) {
+    const std::lock_guard lock(writer_mutex_);
+    writer_.query("INSERT INTO achievements (user_id, achievement) VALUES (?, ?) ON CONFLICT DO NOTHING")
+        .bind(1, user)
+        .bind(2, static_cast<std::int64_t>(achievement))
+        .step();
+    return writer_.changes() == 1;
+}
+
+std::uint32_t SqliteStore::raise_top_score(UserId user, std::uint32_t score) {
+    const std::lock_guard lock(writer_mutex_);
+    auto update = writer_.query("UPDATE users SET top_score = max(top_score, ?) WHERE id = ? RETURNING top_score");
+    if (!update.bind(1, static_cast<std::int64_t>(score)).bind(2, user).step()) {
+        throw StoreError("sqlite: no user with id " + std::to_string(user));
+    }
+    const auto top = static_cast<std::uint32_t>(update.integer(0));
+    while (update.step()) {
+    }
+    return top;
+}
+
+void SqliteStore::open_session(const SessionGrant& grant) {
+    const std::lock_guard lock(writer_mutex_);
+    writer_.query("INSERT INTO sessions (token_hash, user_id, expires_at) VALUES (?, ?, ?)")
+        .bind(1, grant.token_hash)
+        .bind(2, grant.user)
+        .bind(3, grant.expires_at)
+        .step();
+}
+
+std::optional<SessionOwner> SqliteStore::session_owner(std::string_view token_hash, std::int64_t now) {
+    auto select = reader().query(
+        "SELECT users.id, users.username FROM sessions JOIN users ON users.id = sessions.user_id "
+        "WHERE sessions.token_hash = ? AND sessions.expires_at > ?");
+    if (!select.bind(1, token_hash).bind(2, now).step()) return std::nullopt;
+    return SessionOwner{select.integer(0), select.text(1)};
+}
+
+}  // namespace hexbuster::storage

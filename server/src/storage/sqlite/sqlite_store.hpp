@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "storage/sqlite/sqlite_connection.hpp"
+#include "storage/store.hpp"
+
+namespace hexbuster::storage {
+
+// SQLite in WAL mode with synchronous=NORMAL: a commit survives the process being killed.
+// One writer connection behind a lock (competing writers inside SQLite wait on each other far
+// longer), and one reader connection per thread, which WAL lets read while the writer writes.
+class SqliteStore final : public Store {
+public:
+    explicit SqliteStore(std::string path);
+
+    std::optional<UserId> create_account(const NewAccount& account) override;
+    std::optional<Account> find_account(std::string_view username) override;
+    std::vector<RankedUser> top_users(std::size_t limit) override;
+    std::optional<std::vector<int>> achievements(std::string_view username) override;
+    bool record_achievement(UserId user, int achievement) override;
+    std::uint32_t raise_top_score(UserId user, std::uint32_t score) override;
+    void open_session(const SessionGrant& grant) override;
+    std::optional<SessionOwner> session_owner(std::string_view token_hash, std::int64_t now) override;
+
+private:
+    SqliteConnection& reader();
+
+    std::string path_;
+    std::mutex writer_mutex_;
+    SqliteConnection writer_;
+    std::mutex readers_mutex_;
+    std::unordered_map<std::thread::id, std::unique_ptr<SqliteConnection>> readers_;
+};
+
+}  // namespace hexbuster::storage
