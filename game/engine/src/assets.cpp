@@ -46,19 +46,22 @@ std::string_view AssetServer::path(uint32_t id) const {
 }
 
 void AssetServer::image_decoded(uint32_t id, Image image) {
-    Slot& slot = slot_at(id);
+    if (id >= slots_.size()) return;  // not a load of ours: nothing to update
+    Slot& slot = slots_[id];
     slot.image = image;
     slot.state = LoadState::Loaded;
 }
 
 void AssetServer::sound_decoded(uint32_t id, Sound sound) {
-    Slot& slot = slot_at(id);
+    if (id >= slots_.size()) return;  // not a load of ours: nothing to update
+    Slot& slot = slots_[id];
     slot.sound = sound;
     slot.state = LoadState::Loaded;
 }
 
 void AssetServer::decode_failed(uint32_t id, std::string_view reason) {
-    Slot& slot = slot_at(id);
+    if (id >= slots_.size()) return;  // not a load of ours: nothing to update
+    Slot& slot = slots_[id];
     slot.state = LoadState::Failed;
     log::warn("asset \"" + slot.path + "\" failed to load: " + std::string(reason));
 }

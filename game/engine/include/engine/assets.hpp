@@ -64,7 +64,7 @@ public:
         return path(handle.id);
     }
 
-    // Platform side: results of a decode started by the server.
+    // Platform side: results of a decode started by the server (unknown ids are ignored).
     void image_decoded(uint32_t id, Image image);
     void sound_decoded(uint32_t id, Sound sound);
     void decode_failed(uint32_t id, std::string_view reason);
@@ -79,10 +79,7 @@ private:
         Sound sound;
     };
     uint32_t load(std::string_view path, Kind kind);
-    Slot& slot_at(uint32_t id) {
-        assert(id < slots_.size());
-        return slots_[id];
-    }
+
 
     std::span<const EmbeddedAsset> source_;
     Platform* platform_;
