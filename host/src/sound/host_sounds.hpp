@@ -1,6 +1,10 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace hexbuster::sound {
 
@@ -19,7 +23,16 @@ public:
     virtual void play_laugh() = 0;
 };
 
-// SDL2 audio output + libmpg123 decoding, files resolved beside the executable.
+// Finds the folder the sound files are resolved against; empty when it cannot be determined.
+using ResourceFolderLocator = std::function<std::optional<std::filesystem::path>()>;
+
+// Receives the one line a failed playback reports. Called from the sound threads.
+using ErrorSink = std::function<void(std::string_view line)>;
+
+// SDL2 audio output + libmpg123 decoding, files resolved beside the executable, failures on stderr.
 std::unique_ptr<HostSounds> make_host_sounds();
+
+// The same playback with the folder lookup and the error output chosen by the caller.
+std::unique_ptr<HostSounds> make_host_sounds(ResourceFolderLocator locate_folder, ErrorSink report);
 
 }  // namespace hexbuster::sound
