@@ -1,0 +1,156 @@
+// How the service behaves beyond single calls: secrets stay secret, concurrent writes keep the
+// best score, nothing is lost across a restart, slow clients cannot hold others up.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "support/http_client.hpp"
+#include "support/running_server.hpp"
+
+namespace hexbuster::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string sign_up(const std::string& name, const std::string& password) {
+    return Json{{"username", name}, {"email", name + "@example.org"}, {"password", password}}.dump();
+}
+
+std::string login(const std::string& name, const std::string& password) {
+    return Json{{"username", name}, {"password", password}}.dump();
+}
+
+std::uint32_t top_score_of(HttpClient& client, const std::string& name) {
+    for (const auto& user : Json::parse(client.send("GET", "/users").body)) {
+        if (user["username"] == name) return user["topScore"].get<std::uint32_t>();
+    }
+    ADD_FAILURE() << name << " is not on the leaderboard";
+    return 0;
+}
+
+class Behaviour : public RunningServer {};
+
+TEST_P(Behaviour, APasswordNeverLeavesTheServerNorReachesTheLog) {
+    const std::string password = "Pa55-unmistakable-word";
+    HttpClient alice(port());
+    std::vector<HttpReply> replies{
+        alice.send("POST", "/user/signin", sign_up("alice", password)),
+        alice.send("POST", "/user/signin", sign_up("alice", password)),
+        alice.send("POST", "/user/login", login("alice", password)),
+        alice.send("POST", "/user/login", login("alice", password + "x")),
+        alice.send("POST", "/user/login", login("ghost", password)),
+        alice.send("POST", "/user/signin", R"({"username":"x","email":"e","password":")" + password),
+        alice.send("GET", "/users"),
+    };
+    for (const auto& reply : replies) {
+        EXPECT_EQ(reply.body.find(password), std::string::npos) << reply.body;
+        for (const auto& [name, value] : reply.headers) EXPECT_EQ(value.find(password), std::string::npos) << name;
+    }
+    const auto log = server_->log();
+    EXPECT_EQ(log.find(password), std::string::npos) << log;
+    EXPECT_EQ(log.find(alice.session_cookie.substr(alice.session_cookie.find('=') + 1)), std::string::npos)
+        << "the session token reached the log";
+    EXPECT_NE(log.find("POST /user/login 401"), std::string::npos) << "one line per request:\n" << log;
+    if (!database_->sqlite_file().empty()) {
+        server_->stop();
+        std::ifstream file(database_->sqlite_file(), std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(file), {});
+        EXPECT_EQ(bytes.find(password), std::string::npos) << "the password is stored in clear";
+        EXPECT_NE(bytes.find("$argon2id$"), std::string::npos);
+    }
+}
+
+TEST_P(Behaviour, ConcurrentScorePostsForOneUserKeepTheMaximum) {
+    HttpClient alice(port());
+    alice.send("POST", "/user/signin", sign_up("alice", "secret"));
+    std::atomic<std::uint32_t> best{0};
+    std::vector<std::thread> players;
+    for (int player = 0; player < 8; ++player) {
+        players.emplace_back([&, player] {
+            HttpClient same_session = alice;
+            std::mt19937 random(static_cast<unsigned>(player));
+            for (int game = 0; game < 40; ++game) {
+                const auto score = static_cast<std::uint32_t>(random() % 1000000);
+                const auto reply = same_session.send("POST", "/users/alice/score/" + std::to_string(score));
+                ASSERT_EQ(reply.status, 200) << reply.body;
+                EXPECT_GE(Json::parse(reply.body)["topScore"].get<std::uint32_t>(), score);
+                auto seen = best.load();
+                while (score > seen && !best.compare_exchange_weak(seen, score)) {
+                }
+            }
+        });
+    }
+    for (auto& player : players) player.join();
+    EXPECT_EQ(top_score_of(alice, "alice"), best.load());
+}
+
+TEST_P(Behaviour, ARestartKeepsAccountsScoresAchievementsAndSessions) {
+    HttpClient alice(port());
+    alice.send("POST", "/user/signin", sign_up("alice", "secret"));
+    alice.send("POST", "/users/alice/score/420");
+    alice.send("POST", "/users/alice/achievements/3");
+
+    EXPECT_EQ(WEXITSTATUS(server_->stop()), 0) << "SIGTERM is a clean stop";
+    restart();
+    HttpClient again(port());
+    again.session_cookie = alice.session_cookie;
+
+    EXPECT_EQ(again.send("GET", "/users/alice/achievements").body, R"([{"id":3}])");
+    EXPECT_EQ(top_score_of(again, "alice"), 420U);
+    EXPECT_EQ(again.send("POST", "/users/alice/achievements/3").status, 409);
+    EXPECT_EQ(again.send("POST", "/users/alice/score/421").status, 200) << "the session survives";
+    EXPECT_EQ(HttpClient(port()).send("POST", "/user/login", login("alice", "secret")).status, 200);
+}
+
+HEXBUSTER_ON_EVERY_BACKEND(Behaviour);
+
+TEST(Listener, ASlowClientTimesOutWithoutHoldingUpOthers) {
+    auto database = TestDatabase::create(Backend::sqlite);
+    ServerProcess server(database->url());
+    Connection slow(server.port());
+    slow.write("GET /users HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Trickle: ");
+
+    HttpClient other(server.port());
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(other.send("GET", "/users").status, 200);
+
+    // The server hangs up on the unfinished request: read_to_end returns instead of blocking.
+    EXPECT_EQ(slow.read_to_end(), "");
+    EXPECT_EQ(other.send("GET", "/users").status, 200);
+}
+
+TEST(Listener, KeepAliveServesSeveralRequestsOnOneConnection) {
+    auto database = TestDatabase::create(Backend::sqlite);
+    ServerProcess server(database->url());
+    Connection connection(server.port());
+    const std::string keep = "GET /users HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    connection.write(keep + keep + request_bytes("GET", "/users", "", ""));
+    const auto received = connection.read_to_end();
+    std::size_t answers = 0;
+    for (auto at = received.find("HTTP/1.1 200"); at != std::string::npos; at = received.find("HTTP/1.1 200", at + 1)) {
+        ++answers;
+    }
+    EXPECT_EQ(answers, 3U) << received;
+}
+
+TEST(Listener, BadOptionsAreRefusedWithAClearMessage) {
+    for (const auto* arguments : {"--listen nowhere", "--leaderboard-size 0", "--tls-cert only.pem", "--bogus 1",
+                                  "--database mysql://x"}) {
+        const auto command = std::string(HEXBUSTER_SERVER_BINARY) + " " + arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        char chunk[256];
+        while (const auto count = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, count);
+        const int status = pclose(pipe);
+        EXPECT_NE(WEXITSTATUS(status), 0) << arguments;
+        EXPECT_NE(output.find("hexbuster-server: "), std::string::npos) << arguments << ": " << output;
+    }
+}
+
+}  // namespace
+}  // namespace hexbuster::testing

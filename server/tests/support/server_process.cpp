@@ -1,0 +1,88 @@
+#include "support/server_process.hpp"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+#include <stdexcept>
+
+namespace hexbuster::testing {
+
+ServerProcess::ServerProcess(const std::string& database_url, std::vector<std::string> extra_arguments) {
+    std::vector<std::string> arguments{HEXBUSTER_SERVER_BINARY, "--listen", "127.0.0.1:0", "--database", database_url};
+    arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(pipe_fds[1], STDOUT_FILENO);
+        dup2(pipe_fds[1], STDERR_FILENO);
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipe_fds[1]);
+    reader_ = std::thread([this, fd = pipe_fds[0]] { read_output(fd); });
+
+    static const std::regex ready(R"(listening on 127\.0\.0\.1:(\d+))");
+    std::unique_lock lock(mutex_);
+    std::smatch match;
+    changed_.wait(lock, [&] { return std::regex_search(output_, match, ready) || closed_; });
+    if (match.empty()) {
+        const auto output = output_;
+        lock.unlock();
+        wait_for_exit();
+        throw std::runtime_error("server did not start:\n" + output);
+    }
+    port_ = std::stoi(match[1]);
+}
+
+ServerProcess::~ServerProcess() {
+    if (pid_ > 0) kill();
+    if (reader_.joinable()) reader_.join();
+}
+
+void ServerProcess::read_output(int fd) {
+    char chunk[4096];
+    while (true) {
+        const auto count = read(fd, chunk, sizeof chunk);
+        if (count <= 0) break;
+        const std::lock_guard lock(mutex_);
+        output_.append(chunk, static_cast<std::size_t>(count));
+        changed_.notify_all();
+    }
+    close(fd);
+    const std::lock_guard lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+}
+
+std::string ServerProcess::log() const {
+    const std::lock_guard lock(mutex_);
+    return output_;
+}
+
+int ServerProcess::wait_for_exit() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    if (reader_.joinable()) reader_.join();
+    return status;
+}
+
+int ServerProcess::stop() {
+    ::kill(pid_, SIGTERM);
+    return wait_for_exit();
+}
+
+void ServerProcess::kill() {
+    ::kill(pid_, SIGKILL);
+    wait_for_exit();
+}
+
+}  // namespace hexbuster::testing

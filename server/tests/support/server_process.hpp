@@ -1,0 +1,45 @@
+#pragma once
+// The real hexbuster-server binary as a child process on a free loopback port, with its output
+// captured so tests can wait for readiness and read the log.
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace hexbuster::testing {
+
+class ServerProcess {
+public:
+    // Starts the server and returns once it reports the port it listens on.
+    // Extra arguments are appended after --listen 127.0.0.1:0 --database URL.
+    explicit ServerProcess(const std::string& database_url, std::vector<std::string> extra_arguments = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int port() const { return port_; }
+    // Everything the server has written so far (standard output and error).
+    std::string log() const;
+    // SIGTERM and wait: answers the exit status.
+    int stop();
+    // SIGKILL and wait, as a crash would.
+    void kill();
+
+private:
+    void read_output(int fd);
+    int wait_for_exit();
+
+    pid_t pid_ = -1;
+    int port_ = 0;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string output_;
+    bool closed_ = false;
+};
+
+}  // namespace hexbuster::testing
