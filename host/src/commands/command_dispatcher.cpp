@@ -1,0 +1,89 @@
+#include "commands/command_dispatcher.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "app/fatal_error.hpp"
+#include "app/main_window.hpp"
+#include "commands/window_states.hpp"
+#include "user/user_decoder.hpp"
+
+namespace hexbuster::commands {
+
+CommandDispatcher::CommandDispatcher(shell::Shell& shell, user::UserState& user_state,
+                                     sound::HostSounds& sounds)
+    : shell_(shell), user_state_(user_state), sounds_(sounds) {}
+
+void CommandDispatcher::start_music() {
+    try {
+        sounds_.start_music();
+    } catch (const std::exception& error) {
+        throw app::FatalError(error.what());
+    }
+}
+
+Outcome<nlohmann::json> CommandDispatcher::dispatch(std::string_view command,
+                                                    std::string_view arguments_json) {
+    const nlohmann::json null_result = nullptr;
+
+    if (command == "not_connected") {
+        sounds_.play_laugh();
+        return null_result;
+    }
+    if (command == "login") {
+        app::main_window(shell_).set_client_size(kLoginSize);
+        return null_result;
+    }
+    if (command == "signin") {
+        app::main_window(shell_).set_client_size(kSigninSize);
+        return null_result;
+    }
+    if (command == "home") {
+        // The music comes first: its failure must stop the host before the window changes.
+        shell::Window& window = app::main_window(shell_);
+        start_music();
+        window.set_client_size(kHomeSize);
+        window.set_frame(false);
+        return null_result;
+    }
+    if (command == "play") {
+        // Sized while the frame is still off, so the frame is added around the game's client area.
+        shell::Window& window = app::main_window(shell_);
+        window.set_client_size(kPlaySize);
+        window.set_frame(true);
+        return null_result;
+    }
+    if (command == "show_window") {
+        shell::Window& window = app::main_window(shell_);
+        window.show();
+        if (window.is_visible() && !window.is_minimized() && !window.is_foreground()) {
+            window.focus();
+        }
+        return null_result;
+    }
+    if (command == "hide_window") {
+        app::main_window(shell_).hide();
+        return null_result;
+    }
+    if (command == "minimize_window") {
+        app::main_window(shell_).minimize();
+        return null_result;
+    }
+    if (command == "close_window") {
+        app::main_window(shell_).request_close();
+        return null_result;
+    }
+    if (command == "set_user") {
+        auto user = user::decode_user_argument(arguments_json);
+        if (!user) {
+            return Failure{"invalid args `user` for command `set_user`: " + user.error()};
+        }
+        user_state_.replace(std::move(user).value());
+        return null_result;
+    }
+    if (command == "get_user") return user::to_json(user_state_.copy());
+
+    return Failure{"command " + std::string(command) + " not found"};
+}
+
+}  // namespace hexbuster::commands

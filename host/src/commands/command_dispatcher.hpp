@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "common/outcome.hpp"
+#include "shell/shell.hpp"
+#include "sound/host_sounds.hpp"
+#include "user/user_state.hpp"
+
+namespace hexbuster::commands {
+
+// The eleven page commands. Runs on the UI thread, one command at a time; each answers once, with
+// a JSON result or an error string for the page. A broken invariant (no window "main", the music's
+// folder unknown) throws app::FatalError instead of answering.
+class CommandDispatcher {
+public:
+    CommandDispatcher(shell::Shell& shell, user::UserState& user_state,
+                      sound::HostSounds& sounds);
+
+    // `arguments_json` is the argument object as JSON text; commands without arguments ignore it.
+    Outcome<nlohmann::json> dispatch(std::string_view command, std::string_view arguments_json);
+
+private:
+    void start_music();
+
+    shell::Shell& shell_;
+    user::UserState& user_state_;
+    sound::HostSounds& sounds_;
+};
+
+}  // namespace hexbuster::commands
