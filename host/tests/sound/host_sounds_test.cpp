@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -135,6 +137,17 @@ TEST_F(HostSoundsTest, LaughPlaysTheTrackOnceAtThreeTenthsAndItsThreadEnds) {
     EXPECT_TRUE(std::all_of(output.begin() + static_cast<std::ptrdiff_t>(start + track_.size()), output.end(),
                             [](float sample) { return sample == 0.0F; }));
     EXPECT_TRUE(errors_.lines().empty());
+}
+
+TEST_F(HostSoundsTest, PlayingLeavesTheProcessStoppableBySignals) {
+    make_sounds()->start_music();
+    ASSERT_FALSE(output_once_it_holds(1).empty());
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+    }
 }
 
 TEST_F(HostSoundsTest, MusicWithoutAResourceFolderIsAFatalError) {

@@ -26,6 +26,10 @@ std::mutex& device_list_mutex() {
 std::optional<Failure> start_audio_subsystem() {
     // The audio subsystem is started once per process and never shut down: playbacks end with it.
     static const std::optional<Failure> failure = []() -> std::optional<Failure> {
+        // SDL would otherwise turn SIGINT and SIGTERM into events nobody reads, and the host could
+        // no longer be stopped from outside once a sound had started.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "hexBuster");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return Failure{std::string("no audio output: ") + SDL_GetError()};
         }
