@@ -63,7 +63,7 @@ const images = {
     <path d="M220 84 H256 M220 116 H256" stroke="#d4d4d8" stroke-width="10" stroke-linecap="round"/>
     <rect x="320" y="62" width="70" height="76" rx="12" fill="#52525b"/>
     <circle cx="340" cy="88" r="6" fill="#18181b"/><circle cx="340" cy="112" r="6" fill="#18181b"/>
-    <path d="M390 100 H520" stroke="#3f3f46" stroke-width="10" stroke-linecap="round"/>
+    <path d="M390 100 H430" stroke="#3f3f46" stroke-width="10" stroke-linecap="round"/>
     <path d="M286 40 L276 66 L294 70 L282 98" fill="none" stroke="#fca5a5" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>`),
   "achievements/1.png": badge("#4ade80", "#166534", `<path d="M46 36 L78 56 L46 76 Z" fill="#fafafa" stroke="#fafafa" stroke-width="6" stroke-linejoin="round"/>`),
   "achievements/2.png": badge("#c084fc", "#581c87", `

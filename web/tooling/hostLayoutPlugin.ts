@@ -14,15 +14,20 @@ interface Options {
  * its generated files and the game module. In the dev server it serves the same generated files and
  * injects the test shim that stands in for the host.
  */
-export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin {
+export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin[] {
   const outDir = resolve(webRoot, "out");
   const devGameDist = gameDist ?? resolve(webRoot, "../build/wasm/game/dist");
-  return {
+  const build: Plugin = {
     name: "hexbuster-host-layout",
+    apply: "build",
     closeBundle() {
       writeRouteDocuments(outDir);
       layOutPlayPage(webRoot, outDir, gameDist);
     },
+  };
+  const serve: Plugin = {
+    name: "hexbuster-dev-host",
+    apply: "serve",
     configureServer(server) {
       const generated = generatedPlayFiles();
       server.middlewares.use((request, response, next) => {
@@ -36,13 +41,11 @@ export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin {
     },
     transformIndexHtml: {
       order: "pre",
-      handler(_html, context) {
-        if (!context.server) return [];
-        // Outside the host nothing provides window.host; the shim stands in for it in dev only.
-        return [{ tag: "script", attrs: { src: "/tests/shim/host-shim.js" }, injectTo: "head-prepend" }];
-      },
+      // Outside the host nothing provides window.host; the shim stands in for it in dev only.
+      handler: () => [{ tag: "script", attrs: { src: "/tests/shim/host-shim.js" }, injectTo: "head-prepend" }],
     },
   };
+  return [build, serve];
 }
 
 function contentTypeOf(path: string): string {

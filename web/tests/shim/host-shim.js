@@ -5,14 +5,32 @@
 //   backend  the backend base URL (default http://127.0.0.1:8787)
 //   send     async (url, { method, headers, body }) => ({ status, text }) performing the request;
 //            by default it goes through the dev server's proxy at /__backend.
-// It records every command in `window.hostShim.calls` ({ command, args }) and keeps the signed-in
-// user in `window.hostShim.user`.
+// It records every command of the document in `window.hostShim.calls` ({ command, args }). Like the
+// host, it keeps the signed-in user across document loads of the window (in the tab's session
+// storage, which lives as long as the window) and starts with nobody signed in.
 (function installHostShim(window) {
   const shim = (window.hostShim = Object.assign(
     { backend: "http://127.0.0.1:8787", calls: [], user: null },
     window.hostShim,
   ));
-  shim.user = shim.user ?? { username: "", email: "", password: "", topScore: 0, createdAt: "" };
+  const userKey = "hexbuster-shim-user";
+  const emptyUser = { username: "", email: "", password: "", topScore: 0, createdAt: "" };
+  const storedUser = () => {
+    try {
+      return JSON.parse(window.sessionStorage.getItem(userKey) ?? "null");
+    } catch {
+      return null;
+    }
+  };
+  const storeUser = (user) => {
+    shim.user = user;
+    try {
+      window.sessionStorage.setItem(userKey, JSON.stringify(user));
+    } catch {
+      // Without storage (opaque origins) the record lives as long as the document.
+    }
+  };
+  shim.user = shim.user ?? storedUser() ?? emptyUser;
   shim.send = shim.send ?? sendThroughDevProxy;
 
   const userFields = ["username", "email", "password", "topScore", "createdAt"];
@@ -48,7 +66,7 @@
     if (windowCommands.includes(command)) return null;
     if (command === "get_user") return { ...shim.user };
     if (command === "set_user") {
-      shim.user = decodeUser(args?.user);
+      storeUser(decodeUser(args?.user));
       return null;
     }
     throw `command ${command} not found`;

@@ -27,6 +27,11 @@ const completionChoices: readonly Choice[] = [
   { key: 5, label: "Locked", colour: "#fee2e2" },
 ];
 
+// Centred under the button, then 155 px to the right: from the button's start that is half the
+// button (17 px icon + 2 × 10 px padding) less half the popover (200 px), plus 155 px. Placed from
+// the start, the shift stays within the window instead of running past its edge.
+const shiftFromButtonStart = (17 + 2 * 10) / 2 - 200 / 2 + 155;
+
 export function FilterPopover({ open, onOpenChange, filters, onToggle }: FilterPopoverProps) {
   const choiceList = (choices: readonly Choice[]) => (
     <ul className="filters__choices">
@@ -56,7 +61,14 @@ export function FilterPopover({ open, onOpenChange, filters, onToggle }: FilterP
         <Funnel size={17} color="black" />
       </Popover.Trigger>
       <Popover.Portal>
-        <Popover.Content className="filters" side="bottom" align="center" sideOffset={4}>
+        <Popover.Content
+          className="filters"
+          side="bottom"
+          align="start"
+          sideOffset={4}
+          alignOffset={shiftFromButtonStart}
+          collisionPadding={8}
+        >
           <p>Filters</p>
           <ul className="filters__groups">
             <li>
