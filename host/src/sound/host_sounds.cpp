@@ -1,6 +1,7 @@
 #include "sound/host_sounds.hpp"
 
 #include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -37,8 +38,13 @@ void report_silence(const ErrorSink& report, const Sound& sound, std::string_vie
 }
 
 void play_on_this_thread(const Sound& sound, const std::filesystem::path& file, const ErrorSink& report) {
-    if (const auto failure = detail::play(file, sound.gain, sound.repeat)) {
-        report_silence(report, sound, file.string() + ": " + failure->message);
+    // The top of a sound thread: an escaping exception would end the whole host.
+    try {
+        if (const auto failure = detail::play(file, sound.gain, sound.repeat)) {
+            report_silence(report, sound, file.string() + ": " + failure->message);
+        }
+    } catch (const std::exception& error) {
+        report_silence(report, sound, file.string() + ": " + error.what());
     }
 }
 

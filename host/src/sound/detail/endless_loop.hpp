@@ -23,6 +23,7 @@ public:
 private:
     std::size_t read_first_pass(std::span<float> out);
     std::size_t replay(std::span<float> out);
+    void end_first_pass(std::optional<Failure> failure);
 
     std::unique_ptr<SampleSource> first_pass_;  // released once the first pass is over
     std::vector<float> kept_;
