@@ -22,7 +22,7 @@ export function ProfilePage() {
   }, []);
 
   return (
-    <div className="profile">
+    <div className="profile selectDisable">
       <div className="profile__row">
         <b>Username :</b>
         <span>{user.username}</span>
