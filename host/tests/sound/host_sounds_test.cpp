@@ -58,7 +58,7 @@ protected:
         std::filesystem::copy_file(fixture, laugh_file());
         use_output(folder_.path() / "output.raw");
         setenv("SDL_AUDIODRIVER", "disk", 1);
-        // A tenth of the real-time pace per buffer keeps the tests short.
+        // A few milliseconds per buffer instead of the buffer's own length keeps the tests short.
         setenv("SDL_DISKAUDIODELAY", "9", 1);
     }
 
@@ -84,6 +84,19 @@ protected:
         return output;
     }
 
+    // Waits until the output holds `samples` past its leading silence; answers how many of them
+    // follow the looped track at the music's gain before the first that does not.
+    [[nodiscard]] std::size_t samples_matching_the_music_loop(std::size_t samples) const {
+        const auto output = output_once_it_holds(silence_allowance + samples);
+        const auto start = track_start(output, track_);
+        if (output.size() < start + samples) {
+            ADD_FAILURE() << "only " << output.size() - start << " samples after the leading silence";
+            return 0;
+        }
+        return first_difference(output, start, samples,
+                                [&](std::size_t i) { return track_[i % track_.size()] * 0.2F; });
+    }
+
     testing::TemporaryFolder folder_;
     testing::RecordedErrors errors_;
     std::filesystem::path output_;
@@ -96,12 +109,7 @@ TEST_F(HostSoundsTest, MusicPlaysTheTrackAtOneFifthAndLoopsStraightFromTheLastSa
     make_sounds()->start_music();
 
     const auto wanted = track_.size() * 5 / 2;
-    const auto output = output_once_it_holds(silence_allowance + wanted);
-    const auto start = track_start(output, track_);
-    ASSERT_GE(output.size(), start + wanted);
-    EXPECT_EQ(first_difference(output, start, wanted,
-                               [&](std::size_t i) { return track_[i % track_.size()] * 0.2F; }),
-              wanted);
+    EXPECT_EQ(samples_matching_the_music_loop(wanted), wanted);
     EXPECT_TRUE(errors_.lines().empty());
 }
 
@@ -115,13 +123,8 @@ TEST_F(HostSoundsTest, ALaterMusicStartLeavesTheOnePlaybackRunning) {
     EXPECT_TRUE(no_thread_beyond(threads_playing_once));
 
     const auto wanted = track_.size() * 3;
-    const auto output = output_once_it_holds(silence_allowance + wanted);
-    const auto start = track_start(output, track_);
-    ASSERT_GE(output.size(), start + wanted);
+    EXPECT_EQ(samples_matching_the_music_loop(wanted), wanted);
     EXPECT_TRUE(no_thread_beyond(threads_playing_once));
-    EXPECT_EQ(first_difference(output, start, wanted,
-                               [&](std::size_t i) { return track_[i % track_.size()] * 0.2F; }),
-              wanted);
 }
 
 TEST_F(HostSoundsTest, LaughPlaysTheTrackOnceAtThreeTenthsAndItsThreadEnds) {
