@@ -12,6 +12,7 @@
 
 #include "support/http_client.hpp"
 #include "support/running_server.hpp"
+#include "support/tls_client.hpp"
 
 namespace hexbuster::testing {
 namespace {
@@ -130,12 +131,36 @@ TEST(Listener, KeepAliveServesSeveralRequestsOnOneConnection) {
     Connection connection(server.port());
     const std::string keep = "GET /users HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     connection.write(keep + keep + request_bytes("GET", "/users", "", ""));
-    const auto received = connection.read_to_end();
-    std::size_t answers = 0;
-    for (auto at = received.find("HTTP/1.1 200"); at != std::string::npos; at = received.find("HTTP/1.1 200", at + 1)) {
-        ++answers;
-    }
-    EXPECT_EQ(answers, 3U) << received;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(connection.read_reply().status, 200);
+    EXPECT_EQ(connection.read_to_end(), "") << "closed after the request that asked for it";
+}
+
+TEST(Listener, AnIdleKeepAliveConnectionDoesNotHoldUpShutdown) {
+    auto database = TestDatabase::create(Backend::sqlite);
+    ServerProcess server(database->url());
+    Connection idle(server.port());
+    idle.write("GET /users HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_EQ(idle.read_reply().status, 200);  // now kept alive, waiting for a next request
+    EXPECT_EQ(WEXITSTATUS(server.stop()), 0);
+    EXPECT_EQ(idle.read_to_end(), "");
+}
+
+TEST(Listener, OverTlsTheSessionCookieIsSecure) {
+    auto database = TestDatabase::create(Backend::sqlite);
+    const auto folder = std::filesystem::path(database->sqlite_file()).parent_path();
+    const auto certificate = (folder / "certificate.pem").string();
+    const auto key = (folder / "key.pem").string();
+    const auto make_certificate = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                  "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + certificate +
+                                  " 2>/dev/null";
+    ASSERT_EQ(std::system(make_certificate.c_str()), 0);
+    ServerProcess server(database->url(), {"--tls-cert", certificate, "--tls-key", key});
+
+    const auto body = sign_up("alice", "secret");
+    const auto reply = parse_reply(tls_exchange(server.port(), certificate, request_bytes("POST", "/user/signin", body, "")));
+    EXPECT_EQ(reply.status, 201) << reply.body;
+    EXPECT_NE(reply.headers.at("set-cookie").find("; Secure"), std::string::npos) << reply.headers.at("set-cookie");
+    EXPECT_NE(server.log().find("(https)"), std::string::npos);
 }
 
 TEST(Listener, BadOptionsAreRefusedWithAClearMessage) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 namespace hexbuster::testing {
 
@@ -33,13 +34,33 @@ void Connection::write(const std::string& bytes) {
     }
 }
 
-std::string Connection::read_to_end() {
-    std::string received;
+bool Connection::receive_more() {
     char chunk[4096];
+    const auto count = recv(fd_, chunk, sizeof chunk, 0);
+    if (count <= 0) return false;
+    pending_.append(chunk, static_cast<std::size_t>(count));
+    return true;
+}
+
+std::string Connection::read_to_end() {
+    while (receive_more()) {
+    }
+    return std::exchange(pending_, {});
+}
+
+HttpReply Connection::read_reply() {
     while (true) {
-        const auto count = recv(fd_, chunk, sizeof chunk, 0);
-        if (count <= 0) return received;
-        received.append(chunk, static_cast<std::size_t>(count));
+        const auto header_end = pending_.find("\r\n\r\n");
+        if (header_end != std::string::npos) {
+            const auto head = parse_reply(pending_.substr(0, header_end + 4));
+            const auto length = std::stoul(head.headers.at("content-length"));
+            if (pending_.size() >= header_end + 4 + length) {
+                auto reply = parse_reply(pending_.substr(0, header_end + 4 + length));
+                pending_.erase(0, header_end + 4 + length);
+                return reply;
+            }
+        }
+        if (!receive_more()) throw std::runtime_error("connection closed before a whole reply");
     }
 }
 

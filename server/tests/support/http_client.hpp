@@ -3,6 +3,7 @@
 // session cookie as the desktop host does.
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 namespace hexbuster::testing {
@@ -24,9 +25,15 @@ public:
     void write(const std::string& bytes);
     // Reads until the server closes the connection.
     std::string read_to_end();
+    // Reads exactly one reply (by its Content-Length), leaving the connection open.
+    HttpReply read_reply();
+    int native_handle() const { return fd_; }
 
 private:
+    bool receive_more();
+
     int fd_;
+    std::string pending_;
 };
 
 HttpReply parse_reply(const std::string& raw);
