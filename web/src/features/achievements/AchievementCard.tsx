@@ -1,14 +1,15 @@
 import { Lock } from "lucide-react";
+import { tierClass, type Tier } from "../../components/tier";
 import { images } from "../../paths";
 import { rarityNames } from "./catalogue";
 import type { ShownEntry } from "./shownEntries";
 
-const rarityBorder = { 3: "gradient-dashed-border", 2: "achievement-card--rare", 1: "achievement-card--common" };
+const rarityTier: Record<ShownEntry["rarity"], Tier> = { 3: "gold", 2: "purple", 1: "plain" };
 
 export function AchievementCard({ entry }: { entry: ShownEntry }) {
   const classes = [
     "achievement-card",
-    rarityBorder[entry.rarity],
+    tierClass(rarityTier[entry.rarity]),
     entry.done ? "achievement-card--done" : "achievement-card--locked",
     "selectDisable",
   ].join(" ");

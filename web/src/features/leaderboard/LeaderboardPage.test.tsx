@@ -12,7 +12,7 @@ describe("the leaderboard", () => {
     render(<LeaderboardPage />);
     await waitFor(() => expect(rows()).toHaveLength(5));
     expect(rows().map((row) => row.textContent)).toEqual(users.map((u, i) => `${i + 1}#${u.username}100 pt`));
-    expect(rows().map((row) => row.dataset.rank)).toEqual(["gold", "silver", "silver", "plain", "plain"]);
+    expect(rows().map((row) => /leaderboard-row--(\w+)/.exec(row.className)?.[1])).toEqual(["gold", "purple", "purple", "plain", "plain"]);
     expect(rows()[0].classList.contains("gradient-dashed-border")).toBe(true);
   });
 

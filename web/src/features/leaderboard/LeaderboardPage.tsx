@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { getUsers, type LeaderboardEntry } from "../../api/backend";
 import { messageOf } from "../../host/bridge";
-import { rankRowClass, rankTier } from "./rankStyle";
+import { rankRowClass } from "./rankStyle";
 import "./leaderboard.css";
 
 // Only the shown fields are kept: the backend's user records may hold more than a page should.
@@ -34,7 +34,7 @@ export function LeaderboardPage() {
       {entries.map(({ username, topScore }, index) => {
         const classement = index + 1;
         return (
-          <div className={`${rankRowClass(classement)} selectDisable`} key={username} data-rank={rankTier(classement)}>
+          <div className={`${rankRowClass(classement)} selectDisable`} key={username}>
             <div className="leaderboard-row__who">
               <b className="leaderboard-row__rank">{`${classement}#`}</b>
               <span>{username}</span>

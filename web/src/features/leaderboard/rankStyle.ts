@@ -1,14 +1,12 @@
-export type RankTier = "gold" | "silver" | "plain";
+import { tierClass, type Tier } from "../../components/tier";
 
 /** First place is gold, second and third purple, everyone else plain. */
-export function rankTier(rank: number): RankTier {
+export function rankTier(rank: number): Tier {
   if (rank === 1) return "gold";
-  if (rank <= 3) return "silver";
+  if (rank <= 3) return "purple";
   return "plain";
 }
 
-/** The row's border class: gold gets the gradient border that the achievement cards share. */
 export function rankRowClass(rank: number): string {
-  const tier = rankTier(rank);
-  return tier === "gold" ? "leaderboard-row gradient-dashed-border" : `leaderboard-row leaderboard-row--${tier}`;
+  return `leaderboard-row leaderboard-row--${rankTier(rank)} ${tierClass(rankTier(rank))}`;
 }
