@@ -77,13 +77,15 @@ public:
     iterator begin() const { return iterator(this, 0); }
     iterator end() const { return iterator(this, lead_->size()); }
 
-    /// Calls f(entity, components&...) for every match; the fastest way through a view.
+    /// Calls f(entity, components&...) for every match; the fastest way through a view, since the
+    /// walked storage's own components are read by position instead of looked up.
     template <class F>
     void each(F&& f) const {
         const auto entities = lead_->entities();
         for (std::size_t i = 0; i < entities.size(); ++i) {
             const Entity entity = entities[i];
-            if (matches(entity)) f(entity, std::get<SparseSet<Ts>*>(sets_)->get(entity)...);
+            if (!matches_besides_lead(entity)) continue;
+            f(entity, component_at<Ts>(entity, i)...);
         }
     }
 
@@ -105,6 +107,25 @@ public:
     }
 
 private:
+    bool matches_besides_lead(Entity entity) const {
+        const bool has_all = ((static_cast<const SparseSetBase*>(std::get<SparseSet<Ts>*>(sets_)) == lead_ ||
+                               std::get<SparseSet<Ts>*>(sets_)->contains(entity)) &&
+                              ...);
+        if (!has_all) return false;
+        for (std::size_t i = 0; i < with_count_; ++i)
+            if (!with_[i]->contains(entity)) return false;
+        for (std::size_t i = 0; i < without_count_; ++i)
+            if (without_[i]->contains(entity)) return false;
+        return true;
+    }
+
+    template <class T>
+    T& component_at(Entity entity, std::size_t lead_position) const {
+        SparseSet<T>* set = std::get<SparseSet<T>*>(sets_);
+        if (static_cast<const SparseSetBase*>(set) == lead_) return set->components()[lead_position];
+        return set->get(entity);
+    }
+
     View add_filter(const SparseSetBase& storage, bool keep) const {
         View copy = *this;
         if (keep) {

@@ -1,0 +1,147 @@
+// The game module in Debian's Chromium: it loads, draws the scene (the turret at the centre and the
+// HUD text in the top-left corner), calls the bridge, and keeps Space and the arrows from scrolling
+// the page while the canvas has focus. With --measure it prints the time from instantiation to the
+// first drawn frame instead (median of several loads).
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
+import { chromium } from 'playwright-core';
+
+const [dist, mode] = process.argv.slice(2);
+if (!dist) {
+  console.error('usage: module.test.mjs <dist folder with game.js and game_bg.wasm> [--measure]');
+  process.exit(2);
+}
+const here = fileURLToPath(new URL('.', import.meta.url));
+const assets = join(here, '../../assets');
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+
+// The page and its stub bridge from page/, the module from dist, reference pictures from assets/.
+const roots = [
+  ['/reference/', assets],
+  ['/', join(here, 'page')],
+  ['/', dist],
+];
+const server = createServer(async (request, response) => {
+  const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+  for (const [prefix, root] of roots) {
+    if (!path.startsWith(prefix)) continue;
+    const file = join(root, path.slice(prefix.length) || 'index.html');
+    if (!file.startsWith(root)) break;
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+      return;
+    } catch {
+      // try the next root
+    }
+  }
+  response.writeHead(404).end();
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--no-first-run'],
+});
+
+async function openGame() {
+  const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.gameStarted || window.gameStartError);
+  assert.equal(await page.evaluate(() => window.gameStartError), undefined);
+  await page.waitForFunction(
+    () => performance.getEntriesByName('hexbuster:time-to-first-frame').length > 0);
+  return { page, problems };
+}
+
+// Pixels of the canvas and of a reference picture, read in the page.
+const pixelAt = (page, x, y) => page.evaluate(([px, py]) =>
+  Array.from(document.querySelector('#game-canvas').getContext('2d').getImageData(px, py, 1, 1).data), [x, y]);
+
+async function turretReference(page) {
+  return page.evaluate(async () => {
+    const bitmap = await createImageBitmap(await (await fetch('reference/player.png')).blob());
+    const surface = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const paint = surface.getContext('2d');
+    paint.drawImage(bitmap, 0, 0);
+    const { data } = paint.getImageData(0, 0, bitmap.width, bitmap.height);
+    // The opaque pixel nearest to the picture's centre.
+    let best = null;
+    for (let y = 0; y < bitmap.height; y += 1) {
+      for (let x = 0; x < bitmap.width; x += 1) {
+        const i = 4 * (y * bitmap.width + x);
+        if (data[i + 3] !== 255) continue;
+        const d = (x - bitmap.width / 2) ** 2 + (y - bitmap.height / 2) ** 2;
+        if (!best || d < best.d) best = { x, y, d, rgb: [data[i], data[i + 1], data[i + 2]] };
+      }
+    }
+    return { width: bitmap.width, height: bitmap.height, ...best };
+  });
+}
+
+try {
+  if (mode === '--measure') {
+    const figures = [];
+    for (let run = 0; run < 5; run += 1) {
+      const { page } = await openGame();
+      figures.push(await page.evaluate(
+        () => performance.getEntriesByName('hexbuster:time-to-first-frame')[0].duration));
+      await page.close();
+    }
+    figures.sort((a, b) => a - b);
+    console.log(`time from instantiation to first frame: median ${figures[2].toFixed(1)} ms ` +
+      `(runs: ${figures.map((f) => f.toFixed(1)).join(', ')})`);
+  } else {
+    const { page, problems } = await openGame();
+
+    // The canvas keeps 795 x 795 and the turret shows at the centre once its picture has arrived.
+    assert.deepEqual(await page.evaluate(() => {
+      const c = document.querySelector('#game-canvas');
+      return [c.width, c.height, c.getBoundingClientRect().width];
+    }), [795, 795, 795]);
+    const turret = await turretReference(page);
+    const tx = Math.floor(397.5 - turret.width / 2) + turret.x;
+    const ty = Math.floor(397.5 - turret.height / 2) + turret.y;
+    await page.waitForFunction(([x, y, rgb]) => {
+      const p = document.querySelector('#game-canvas').getContext('2d').getImageData(x, y, 1, 1).data;
+      // The aim helper line (alpha 0.05) may cross it: allow a little blending.
+      return rgb.every((v, i) => Math.abs(p[i] - v) <= 16);
+    }, [tx, ty, turret.rgb], { timeout: 10000 });
+
+    // The HUD health text "5" (white, top-left corner at (-350, 385)) on the dark arena.
+    const hud = [];
+    for (let y = 13; y < 30; y += 1) for (let x = 48; x < 58; x += 1) hud.push(await pixelAt(page, x, y));
+    assert.ok(hud.some(([r, g, b]) => r > 200 && g > 200 && b > 200), 'no white HUD text at the top left');
+
+    // The game announced its start to the page.
+    assert.deepEqual(await page.evaluate(() => window.bridgeCalls[0]), ['postAchievement', 1]);
+
+    // Space and the arrows do not scroll while the canvas has focus...
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'game-canvas');
+    for (const key of ['Space', 'ArrowDown', 'ArrowRight', 'ArrowUp', 'ArrowLeft', 'Space']) {
+      await page.keyboard.press(key);
+    }
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page scrolled with the canvas focused');
+
+    // ...while the same page does scroll with the focus elsewhere (the check above means something).
+    await page.focus('#outside');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.scrollY > 0);
+
+    assert.deepEqual(problems, []);
+    console.log('game module in Chromium: loads, draws turret and HUD, posts achievement 1, keys do not scroll');
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
