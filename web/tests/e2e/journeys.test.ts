@@ -119,4 +119,17 @@ describe("journeys in the browser against the real backend", () => {
     await app.page.waitForURL("**/login");
     await app.page.getByRole("button", { name: "Login" }).waitFor();
   });
+
+  it.each([
+    ["/", "/login", "LogIn"],
+    ["/index.html", "/login", "LogIn"],
+    ["/login/", "/login", "LogIn"],
+    ["/signin.html", "/signin", "Sign In"],
+    ["/home/achievements", "/login", "LogIn"],
+    ["/nowhere/at/all", "/nowhere/at/all", "This page could not be found."],
+  ])("a direct load of %s shows the screen of %s", async (path, route, text) => {
+    const app = await session.open(path);
+    await app.page.getByText(text, { exact: true }).waitFor();
+    expect(new URL(app.page.url()).pathname.replace(/\/$/, "")).toBe(route);
+  });
 });

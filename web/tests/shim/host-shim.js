@@ -5,32 +5,32 @@
 //   backend  the backend base URL (default http://127.0.0.1:8787)
 //   send     async (url, { method, headers, body }) => ({ status, text }) performing the request;
 //            by default it goes through the dev server's proxy at /__backend.
-// It records every command of the document in `window.hostShim.calls` ({ command, args }). Like the
-// host, it keeps the signed-in user across document loads of the window (in the tab's session
-// storage, which lives as long as the window) and starts with nobody signed in.
+// It records every command in `window.hostShim.calls` ({ command, args, page }: `page` is the path of
+// the document that sent it). Like the host, it keeps the signed-in user, and the record of commands,
+// across document loads of the window (in the tab's session storage, which lives as long as the
+// window) and starts with nobody signed in.
 (function installHostShim(window) {
   const shim = (window.hostShim = Object.assign(
-    { backend: "http://127.0.0.1:8787", calls: [], user: null },
+    { backend: "http://127.0.0.1:8787", user: null },
     window.hostShim,
   ));
-  const userKey = "hexbuster-shim-user";
   const emptyUser = { username: "", email: "", password: "", topScore: 0, createdAt: "" };
-  const storedUser = () => {
+  const stored = (key) => {
     try {
-      return JSON.parse(window.sessionStorage.getItem(userKey) ?? "null");
+      return JSON.parse(window.sessionStorage.getItem(`hexbuster-shim-${key}`) ?? "null");
     } catch {
       return null;
     }
   };
-  const storeUser = (user) => {
-    shim.user = user;
+  const store = (key, value) => {
     try {
-      window.sessionStorage.setItem(userKey, JSON.stringify(user));
+      window.sessionStorage.setItem(`hexbuster-shim-${key}`, JSON.stringify(value));
     } catch {
-      // Without storage (opaque origins) the record lives as long as the document.
+      // Without storage (opaque origins) the value lives as long as the document.
     }
   };
-  shim.user = shim.user ?? storedUser() ?? emptyUser;
+  shim.user = shim.user ?? stored("user") ?? emptyUser;
+  shim.calls = stored("calls") ?? [];
   shim.send = shim.send ?? sendThroughDevProxy;
 
   const userFields = ["username", "email", "password", "topScore", "createdAt"];
@@ -62,11 +62,14 @@
   }
 
   async function invoke(command, args) {
-    shim.calls.push({ command, args: args === undefined ? {} : JSON.parse(JSON.stringify(args)) });
+    const copy = args === undefined ? {} : JSON.parse(JSON.stringify(args));
+    shim.calls.push({ command, args: copy, page: window.location.pathname });
+    store("calls", shim.calls);
     if (windowCommands.includes(command)) return null;
     if (command === "get_user") return { ...shim.user };
     if (command === "set_user") {
-      storeUser(decodeUser(args?.user));
+      shim.user = decodeUser(args?.user);
+      store("user", shim.user);
       return null;
     }
     throw `command ${command} not found`;
