@@ -2,6 +2,7 @@
 // The turret at the centre, its bullets, and the HUD markers its systems write.
 
 #include <cstdint>
+#include <tuple>
 
 #include "engine/engine.hpp"
 #include "recources.hpp"
@@ -53,6 +54,26 @@ struct RiffleModeEnabled {};
 struct RiffleModeDisabled {};
 /// The rifle icon and its label.
 struct RiffleMode {};
+
+/// Stops the game: setup spawns every HUD text once, so a missing or doubled one is a broken
+/// scene, not a situation of the game.
+[[noreturn]] void stop_on_broken_hud();
+
+/// The one HUD entity having all of Cs.
+template <class... Cs>
+std::tuple<engine::Entity, Cs&...> hud_entity(engine::World& world) {
+    const auto found = world.view<Cs...>().single();
+    if (!found) stop_on_broken_hud();
+    return *found;
+}
+
+/// The C of the one HUD entity marked with Marker.
+template <class C, class Marker>
+C& hud(engine::World& world) {
+    const auto found = world.view<C>().template with<Marker>().single();
+    if (!found) stop_on_broken_hud();
+    return std::get<1>(*found);
+}
 
 struct PlayerPlugin {
     void build(engine::App& app) const;
