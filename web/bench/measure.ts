@@ -28,24 +28,34 @@ function compressedSize(): { files: number; raw: number; brotli: number } {
   return { files: files.length, raw, brotli };
 }
 
-async function firstPaintOfLogin(): Promise<number[]> {
+// A one-line static document from the same server: what a first paint costs without the app.
+const baselinePath = "/bench-baseline";
+const baselineDocument = "<!doctype html><html><body style=\"background:black;color:white\">hexBuster</body></html>";
+
+async function firstPaints(): Promise<{ login: number[]; baseline: number[] }> {
   const site = await serveSite();
   const browser = await launchChromium();
   const shim = readFileSync(join(__dirname, "../tests/shim/host-shim.js"), "utf8");
-  const times: number[] = [];
+  const paintOf = async (path: string, ready: string) => {
+    const context = await browser.newContext({ viewport: { width: 400, height: 650 } });
+    await context.addInitScript(shim);
+    await context.route(`${site.url}${baselinePath}`, (route) =>
+      route.fulfill({ contentType: "text/html", body: baselineDocument }),
+    );
+    const page = await context.newPage();
+    await page.goto(`${site.url}${path}`);
+    await page.getByText(ready, { exact: true }).first().waitFor();
+    await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length > 0);
+    const time = await page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0].startTime);
+    await context.close();
+    return time;
+  };
+  const times = { login: [] as number[], baseline: [] as number[] };
   try {
+    // Interleaved, so both see the same load on the machine.
     for (let run = 0; run < paintRuns; run++) {
-      const context = await browser.newContext({ viewport: { width: 400, height: 650 } });
-      await context.addInitScript(shim);
-      const page = await context.newPage();
-      await page.goto(`${site.url}/login`);
-      await page.getByRole("button", { name: "Login" }).waitFor();
-      times.push(
-        await page.evaluate(
-          () => performance.getEntriesByName("first-contentful-paint")[0]?.startTime ?? Number.NaN,
-        ),
-      );
-      await context.close();
+      times.baseline.push(await paintOf(baselinePath, "hexBuster"));
+      times.login.push(await paintOf("/login", "Login"));
     }
   } finally {
     await browser.close();
@@ -54,14 +64,18 @@ async function firstPaintOfLogin(): Promise<number[]> {
   return times;
 }
 
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
 const kb = (bytes: number) => `${(bytes / 1024).toFixed(1)} KB`;
 const size = compressedSize();
 console.log(
   `web/out without the game: ${size.files} files, ${kb(size.raw)} raw, ${kb(size.brotli)} Brotli ` +
     `(${((size.brotli / budgetBytes) * 100).toFixed(0)}% of the 600 KB budget)`,
 );
-const times = (await firstPaintOfLogin()).sort((a, b) => a - b);
+const paints = await firstPaints();
+const login = median(paints.login);
+const baseline = median(paints.baseline);
 console.log(
-  `first contentful paint of /login in Chromium (${paintRuns} cold contexts): median ${times[paintRuns >> 1].toFixed(0)} ms, ` +
-    `min ${times[0].toFixed(0)} ms, max ${times[paintRuns - 1].toFixed(0)} ms`,
+  `first contentful paint of /login in Chromium (median of ${paintRuns} cold windows): ${login.toFixed(0)} ms; ` +
+    `a one-line static page: ${baseline.toFixed(0)} ms; ratio ${(login / baseline).toFixed(2)}`,
 );
