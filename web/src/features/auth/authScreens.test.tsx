@@ -1,0 +1,106 @@
+import { screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { installHostShim, type FakeAnswer } from "../../../tests/unit/hostShim";
+import { renderScreen } from "../../../tests/unit/renderScreen";
+import { LoginScreen } from "./LoginScreen";
+import { SignupScreen } from "./SignupScreen";
+
+const alice = { username: "alice", email: "alice@example.com", password: "", topScore: 420, createdAt: "2026-01-01" };
+
+afterEach(() => vi.restoreAllMocks());
+
+describe("the login screen", () => {
+  it("sends empty fields too, and shows the refusal", async () => {
+    const shim = installHostShim(() => ({ status: 401, body: { error: "no" } }));
+    renderScreen("/login", <LoginScreen />);
+    await userEvent.click(screen.getByRole("button", { name: "Login" }));
+    await screen.findByText("Username/password incorrect");
+    expect(shim.requests).toEqual([
+      { url: "http://backend.test/user/login", method: "POST", body: JSON.stringify({ username: "", password: "" }) },
+    ]);
+  });
+
+  it.each<[string, FakeAnswer]>([
+    ["a success without content", { status: 200, body: null }],
+    ["a success answering false", { status: 200, body: false }],
+    ["a refusal", { status: 403, body: {} }],
+  ])("treats %s as a wrong name or password", async (_case, answer) => {
+    const shim = installHostShim(() => answer);
+    renderScreen("/login", <LoginScreen />);
+    await userEvent.type(screen.getByLabelText("Username"), "alice{Enter}");
+    await screen.findByText("Username/password incorrect");
+    expect(shim.calls.map((call) => call.command)).toEqual(["login"]);
+  });
+
+  it("stores the answered user as it came and moves on", async () => {
+    const shim = installHostShim(() => ({ status: 200, body: alice }));
+    renderScreen("/login", <LoginScreen />);
+    await userEvent.type(screen.getByLabelText("Username"), "alice");
+    await userEvent.type(screen.getByLabelText("Password"), "pw{Enter}");
+    await screen.findByText("moved away");
+    expect(shim.calls.at(-1)).toMatchObject({ command: "set_user", args: { user: alice } });
+  });
+
+  it("writes only the error to the console when the call fails", async () => {
+    const console = vi.spyOn(globalThis.console, "error").mockImplementation(() => undefined);
+    installHostShim(() => {
+      throw new Error("connection refused");
+    });
+    renderScreen("/login", <LoginScreen />);
+    await userEvent.type(screen.getByLabelText("Password"), "secret{Enter}");
+    await screen.findByText("Username/password incorrect");
+    expect(console.mock.calls).toEqual([["connection refused"]]);
+  });
+});
+
+describe("the sign-up screen", () => {
+  async function signUp() {
+    await userEvent.type(screen.getByLabelText("Email"), "ada@example.com");
+    await userEvent.type(screen.getByLabelText("Username"), "adalove");
+    await userEvent.type(screen.getByLabelText("Password"), "abc12");
+    await userEvent.type(screen.getByLabelText("Confirm password"), "abc12{Enter}");
+  }
+
+  it.each<[string, () => FakeAnswer, string]>([
+    ["a taken name", () => ({ status: 409, body: { error: "taken" } }), "User exists"],
+    ["a success without content", () => ({ status: 200, body: "" }), "Server error"],
+    [
+      "a failing call",
+      () => {
+        throw new Error("offline");
+      },
+      "Username exists, try to login instead",
+    ],
+  ])("answers %s with its message", async (_case, answer, message) => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    installHostShim(answer);
+    renderScreen("/signin", <SignupScreen />);
+    await signUp();
+    await screen.findByText(message);
+  });
+
+  it("checks before sending anything", async () => {
+    const shim = installHostShim();
+    renderScreen("/signin", <SignupScreen />);
+    await userEvent.type(screen.getByLabelText("Email"), "ada@Example.com{Enter}");
+    await screen.findByText("Incorrect email");
+    expect(shim.requests).toEqual([]);
+  });
+
+  it("sends the new account and stores it without the password", async () => {
+    const shim = installHostShim(() => ({ status: 201, body: { username: "adalove" } }));
+    renderScreen("/signin", <SignupScreen />);
+    await signUp();
+    await screen.findByText("moved away");
+    const account = { username: "adalove", email: "ada@example.com", password: "abc12", topScore: 0, createdAt: "" };
+    expect(JSON.parse(shim.requests[0].body!)).toEqual(account);
+    await waitFor(() =>
+      expect(shim.calls.at(-1)).toEqual({
+        command: "set_user",
+        args: { user: { ...account, password: "" } },
+        page: expect.any(String),
+      }),
+    );
+  });
+});
