@@ -166,6 +166,17 @@ TraceJson hud(World& world) {
     return out;
 }
 
+/// The W3C codes of the keys held, in the engine's key order.
+TraceJson held_keys(World& world) {
+    const auto& keyboard = world.resource<engine::Keyboard>();
+    TraceJson list = TraceJson::array();
+    for (std::size_t i = 0; i < engine::key_count; ++i) {
+        const auto key = static_cast<engine::Key>(i);
+        if (keyboard.held(key)) list.push_back(engine::key_code(key));
+    }
+    return list;
+}
+
 std::string_view level_name(engine::LogLevel level) {
     switch (level) {
         case engine::LogLevel::Info: return "info";
@@ -188,6 +199,7 @@ TraceJson snapshot(World& world) {
     out["bullets"] = bullets(world);
     out["aim_helper"] = aim_helper(world);
     out["hud"] = hud(world);
+    out["keys_held"] = held_keys(world);
     out["jumpscares"] = world.view<Jumpscare>().count();
     out["entities"] = world.entity_count();
     return out;
