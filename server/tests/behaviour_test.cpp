@@ -135,6 +135,18 @@ TEST(Listener, KeepAliveServesSeveralRequestsOnOneConnection) {
     EXPECT_EQ(connection.read_to_end(), "") << "closed after the request that asked for it";
 }
 
+TEST(Listener, AClientThatExpectsContinueGetsItBeforeSendingTheBody) {
+    auto database = TestDatabase::create(Backend::sqlite);
+    ServerProcess server(database->url());
+    Connection connection(server.port());
+    const auto body = sign_up("alice", "secret");
+    connection.write("POST /user/signin HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: " +
+                     std::to_string(body.size()) + "\r\n\r\n");
+    EXPECT_EQ(connection.read_reply().status, 100);
+    connection.write(body);
+    EXPECT_EQ(connection.read_reply().status, 201);
+}
+
 TEST(Listener, AnIdleKeepAliveConnectionDoesNotHoldUpShutdown) {
     auto database = TestDatabase::create(Backend::sqlite);
     ServerProcess server(database->url());

@@ -148,6 +148,22 @@ private:
     void read_body() {
         method_ = std::string(parser_->get().method_string());
         target_ = std::string(parser_->get().target());
+        // Clients such as libcurl wait for this before sending a larger body.
+        if (!parser_->is_done() && beast::iequals(parser_->get()[bhttp::field::expect], "100-continue")) {
+            auto interim = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_,
+                                                                                 parser_->get().version());
+            beast::get_lowest_layer(stream_).expires_after(transfer_timeout);
+            bhttp::async_write(stream_, *interim,
+                               [self = this->shared_from_this(), interim](beast::error_code error, std::size_t) {
+                                   if (error) return self->refuse(error);
+                                   self->read_rest_of_request();
+                               });
+            return;
+        }
+        read_rest_of_request();
+    }
+
+    void read_rest_of_request() {
         beast::get_lowest_layer(stream_).expires_after(transfer_timeout);
         bhttp::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code error, std::size_t) {
             if (error) return self->refuse(error);

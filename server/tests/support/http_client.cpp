@@ -53,7 +53,8 @@ HttpReply Connection::read_reply() {
         const auto header_end = pending_.find("\r\n\r\n");
         if (header_end != std::string::npos) {
             const auto head = parse_reply(pending_.substr(0, header_end + 4));
-            const auto length = std::stoul(head.headers.at("content-length"));
+            const auto length_header = head.headers.find("content-length");
+            const auto length = length_header == head.headers.end() ? 0 : std::stoul(length_header->second);
             if (pending_.size() >= header_end + 4 + length) {
                 auto reply = parse_reply(pending_.substr(0, header_end + 4 + length));
                 pending_.erase(0, header_end + 4 + length);
