@@ -13,7 +13,7 @@
 #include "engine/engine.hpp"
 #include "engine/platform/headless.hpp"
 #include "recources.hpp"
-#include "started_game.hpp"
+#include "gameplay_fixture.hpp"
 
 namespace {
 
@@ -45,15 +45,16 @@ TEST(Recources, EveryImageIsAPngOfItsOwnPixelSize) {
         {&Images::monster_main, "enemies/monster_face/main.png", 58, 64},
         {&Images::monster_hurt, "enemies/monster_face/hurt.png", 57, 64},
     };
-    StartedGame game;
+    gameplay::Game game;
+    const auto& assets = game.world().resource<engine::AssetServer>();
     const Images& images = game.world().resource<Images>();
     for (const auto& want : expected) {
         SCOPED_TRACE(want.path);
         const auto handle = images.*want.field;
-        EXPECT_EQ(game.assets().path(handle), want.path);
-        ASSERT_EQ(game.assets().state(handle), LoadState::Loaded);
-        EXPECT_EQ(game.assets().image(handle)->width, want.width);
-        EXPECT_EQ(game.assets().image(handle)->height, want.height);
+        EXPECT_EQ(assets.path(handle), want.path);
+        ASSERT_EQ(assets.state(handle), LoadState::Loaded);
+        EXPECT_EQ(assets.image(handle)->width, want.width);
+        EXPECT_EQ(assets.image(handle)->height, want.height);
     }
 }
 
@@ -89,15 +90,16 @@ TEST(Recources, EverySoundIsAStereoOggVorbisStream) {
         {&Sounds::monster_hurt, "enemies/monster_face/hurt.ogg"},
         {&Sounds::monster_death, "enemies/monster_face/death.ogg"},
     };
-    StartedGame game;
+    gameplay::Game game;
+    const auto& assets = game.world().resource<engine::AssetServer>();
     const Sounds& sounds = game.world().resource<Sounds>();
     const auto embedded = engine::embedded_assets();
     for (const auto& want : expected) {
         SCOPED_TRACE(want.path);
         const auto handle = sounds.*want.field;
-        EXPECT_EQ(game.assets().path(handle), want.path);
-        ASSERT_EQ(game.assets().state(handle), LoadState::Loaded);
-        EXPECT_GT(game.assets().sound(handle)->duration_secs, 0.05f);
+        EXPECT_EQ(assets.path(handle), want.path);
+        ASSERT_EQ(assets.state(handle), LoadState::Loaded);
+        EXPECT_GT(assets.sound(handle)->duration_secs, 0.05f);
         const auto file = std::find_if(embedded.begin(), embedded.end(),
                                        [&](const engine::EmbeddedAsset& asset) { return asset.path == want.path; });
         ASSERT_NE(file, embedded.end());
@@ -119,7 +121,7 @@ TEST(Recources, TheJumpscareShowsTheClosePicture) {
 }
 
 TEST(Recources, GlobalAndAppStateStartWithTheirInitialValues) {
-    StartedGame game;
+    gameplay::Game game;
     const Global& global = game.world().resource<Global>();
     EXPECT_EQ(global.spawn_timer.mode(), engine::TimerMode::Repeating);
     EXPECT_EQ(global.spawn_timer.duration(), engine::Duration::from_millis(1000));

@@ -10,7 +10,7 @@
 #include "player_plugin.hpp"
 #include "recources.hpp"
 #include "sim_process.hpp"
-#include "started_game.hpp"
+#include "gameplay_fixture.hpp"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(Scene, SpritesStandWhereTheSceneLaysThemOut) {
         {"bullet.png", {-305, 375, 10}, pi_3, 0.8f, {}},
         {"riffle.png", {225, -360, 10}, pi_3, 0.8f, {"RiffleMode"}},
     };
-    StartedGame game;
+    gameplay::Game game;
     auto& world = game.world();
     const auto& assets = world.resource<engine::AssetServer>();
     ASSERT_EQ(world.view<engine::Sprite>().count(), std::size(expected));
@@ -111,7 +111,7 @@ TEST(Scene, HudTextsCarryTheirSectionsMarkersAndVisibility) {
          {"RiffleModeDisabled"},
          Visibility::Hidden},
     };
-    StartedGame game;
+    gameplay::Game game;
     auto& world = game.world();
     ASSERT_EQ(world.view<engine::Text>().count(), std::size(expected));
     for (const auto& want : expected) {
@@ -138,7 +138,7 @@ TEST(Scene, HudTextsCarryTheirSectionsMarkersAndVisibility) {
 }
 
 TEST(Scene, OneDefaultCameraAndTheFullPlayerAtStart) {
-    StartedGame game;
+    gameplay::Game game;
     auto& world = game.world();
     const auto camera = world.view<engine::Camera2d, engine::Transform>().single();
     ASSERT_TRUE(camera);
@@ -159,7 +159,7 @@ TEST(Scene, OneDefaultCameraAndTheFullPlayerAtStart) {
 }
 
 TEST(Scene, TheStartPostsAchievementOneOnce) {
-    StartedGame game;
+    gameplay::Game game;
     const auto& calls = game.platform().bridge_calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].call, "postAchievement");

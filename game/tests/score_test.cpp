@@ -9,7 +9,7 @@
 #include "enemy_plugin.hpp"
 #include "player_plugin.hpp"
 #include "recources.hpp"
-#include "started_game.hpp"
+#include "gameplay_fixture.hpp"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(IncreaseScore, AKillScoresByKindAndPostsTheWindowItLandsIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.before) + " by " +
                      (c.kind.is_monster_face() ? "a monster face" : "a troll face"));
-        StartedGame game;
+        gameplay::Game game;
         auto& global = game.world().resource<Global>();
         global.score = c.before;
         global.increase_score(c.kind, score_text(game.world()));
@@ -59,7 +59,7 @@ TEST(IncreaseScore, AKillScoresByKindAndPostsTheWindowItLandsIn) {
 }
 
 TEST(IncreaseScore, TheSameWindowIsPostedAtEveryKillInside) {
-    StartedGame game;
+    gameplay::Game game;
     auto& global = game.world().resource<Global>();
     global.score = 297;
     for (int kill = 0; kill < 5; ++kill) global.increase_score(EnemyKind::troll_face(), score_text(game.world()));
@@ -74,7 +74,7 @@ struct EndReport {
     std::uint64_t frames_to_report = 0;
 };
 
-EndReport play_end_sequence(StartedGame& game, Duration frame, int frames) {
+EndReport play_end_sequence(gameplay::Game& game, Duration frame, int frames) {
     EndReport report;
     for (int i = 0; i < frames; ++i) {
         game.app().update(frame);
@@ -89,7 +89,7 @@ EndReport play_end_sequence(StartedGame& game, Duration frame, int frames) {
 }
 
 TEST(AppStateHandle, WhilePlayingTheFinishedStartTimerEndsNothing) {
-    StartedGame game;
+    gameplay::Game game;
     const auto report = play_end_sequence(game, Duration::from_millis(16), 300);
     EXPECT_TRUE(report.calls.empty());
     EXPECT_FALSE(game.app().exit_requested());
@@ -101,7 +101,7 @@ TEST(AppStateHandle, FourSecondsAfterTheJumpscareTheScoreIsReportedThenTheGameEn
     // which the frame time reaches 4 s.
     for (const double frame_ms : {1000.0 / 60.0, 7.0, 100.0, 250.0, 300.0}) {
         SCOPED_TRACE("frames of " + std::to_string(frame_ms) + " ms");
-        StartedGame game;
+        gameplay::Game game;
         game.app().update(Duration::from_millis(16));
         auto& state = game.world().resource<AppState>();
         state.game_over = true;
@@ -122,7 +122,7 @@ TEST(AppStateHandle, FourSecondsAfterTheJumpscareTheScoreIsReportedThenTheGameEn
 }
 
 TEST(AppStateHandle, TheFixedStepsKeepRunningDuringTheEndSequence) {
-    StartedGame game;
+    gameplay::Game game;
     auto& state = game.world().resource<AppState>();
     state.game_over = true;
     state.end_timer = engine::Timer::from_seconds(4.0f, engine::TimerMode::Once);
