@@ -17,7 +17,7 @@
 
 namespace gameplay {
 
-/// A sound a system queued: the sound-player entities that exist after its commands were applied.
+/// A sound a system queued, as its sound-player entity after the commands were applied.
 struct QueuedSound {
     engine::Handle<engine::Sound> sound;
     float volume;
@@ -107,15 +107,18 @@ public:
     std::size_t count_enemies() { return world().view<Enemy>().count(); }
     std::size_t count_bullets() { return world().view<Bullet>().count(); }
 
+    /// The sound players other than the jumpscare's looping one.
     std::vector<QueuedSound> queued_sounds() {
         std::vector<QueuedSound> found;
-        for (const auto& [entity, player] : world().view<engine::AudioPlayer>())
+        for (const auto& [entity, player] : world().view<engine::AudioPlayer>().without<Jumpscare>())
             found.push_back({player.sound, player.settings.volume, player.settings.mode});
         return found;
     }
+    /// Removes the one-shot sound players (not the jumpscare, which carries its looping sound).
     void clear_sounds() {
         std::vector<engine::Entity> players;
-        for (const auto& [entity, player] : world().view<engine::AudioPlayer>()) players.push_back(entity);
+        for (const auto& [entity, player] : world().view<engine::AudioPlayer>().without<Jumpscare>())
+            players.push_back(entity);
         for (const engine::Entity entity : players) world().despawn(entity);
     }
     std::vector<std::string> log_lines() {
