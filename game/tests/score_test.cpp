@@ -10,6 +10,7 @@
 #include "player_plugin.hpp"
 #include "recources.hpp"
 #include "gameplay_fixture.hpp"
+#include "sim_process.hpp"
 
 namespace {
 
@@ -133,6 +134,20 @@ TEST(AppStateHandle, TheFixedStepsKeepRunningDuringTheEndSequence) {
     game.app().update(step);
     EXPECT_TRUE(game.app().exit_requested());
     EXPECT_EQ(game.app().fixed_steps_run(), 240u);
+}
+
+TEST(AppStateHandle, AGameEndsFourSecondsAfterTheJumpscareInTheRunner) {
+    // A troll face placed within reach of a player on his last health point raises the jumpscare in
+    // the first step; 240 frames of one step each make the 4 s.
+    const auto result = sim_process::native_sim(R"({"steps": 1000, "health": 1, "random_spawn": false,
+        "spawn": [{"step": 0, "kind": "TrollFace", "x": 36, "y": 0}]})");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const auto trace = result.json();
+    EXPECT_EQ(trace["bridge"], nlohmann::json::parse(R"([{"step": 0, "call": "postAchievement", "arg": 1},
+        {"step": 240, "call": "updateScore", "arg": 0}, {"step": 240, "call": "endGame"}])"));
+    EXPECT_TRUE(trace["exited"]);
+    EXPECT_EQ(trace["steps"], 240) << "the run loop stops at the exit request";
+    EXPECT_TRUE(trace["app_state"]["game_over"]);
 }
 
 }  // namespace
