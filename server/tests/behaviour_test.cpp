@@ -111,6 +111,22 @@ TEST_P(Behaviour, ARestartKeepsAccountsScoresAchievementsAndSessions) {
 
 HEXBUSTER_ON_EVERY_BACKEND(Behaviour);
 
+TEST(PostgreSql, TheServiceRecoversWhenTheDatabaseDropsItsConnections) {
+    auto database = TestDatabase::create(Backend::postgresql);
+    if (!database) GTEST_SKIP() << postgres_unavailable;
+    ServerProcess server(database->url());
+    HttpClient alice(server.port());
+    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up("alice", "secret")).status, 201);
+
+    database->drop_connections();
+    // Each pooled connection may fail the one call that finds it dropped; then all is served again.
+    int in_a_row = 0;
+    for (int attempt = 0; attempt < 50 && in_a_row < 20; ++attempt) {
+        in_a_row = alice.send("POST", "/users/alice/score/" + std::to_string(attempt)).status == 200 ? in_a_row + 1 : 0;
+    }
+    EXPECT_EQ(in_a_row, 20) << server.log();
+}
+
 TEST(Listener, ASlowClientTimesOutWithoutHoldingUpOthers) {
     auto database = TestDatabase::create(Backend::sqlite);
     ServerProcess server(database->url());

@@ -17,20 +17,25 @@ std::string unique_suffix() {
     return std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(random() % 100000);
 }
 
-std::string create_postgres_database(const std::string& cluster_url) {
-    const std::string name = "hexbuster_test_" + unique_suffix();
-    PGconn* connection = PQconnectdb(cluster_url.c_str());
+// Runs one statement of the test's own (no outside input) on the database at `url`.
+void execute(const std::string& url, const std::string& sql) {
+    PGconn* connection = PQconnectdb(url.c_str());
     if (PQstatus(connection) != CONNECTION_OK) {
         const std::string message = PQerrorMessage(connection);
         PQfinish(connection);
         throw std::runtime_error("cannot reach the test cluster: " + message);
     }
-    PGresult* result = PQexec(connection, ("CREATE DATABASE " + name).c_str());
-    const bool created = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PGresult* result = PQexec(connection, sql.c_str());
+    const auto status = PQresultStatus(result);
     const std::string message = PQerrorMessage(connection);
     PQclear(result);
     PQfinish(connection);
-    if (!created) throw std::runtime_error("cannot create a test database: " + message);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw std::runtime_error(sql + ": " + message);
+}
+
+std::string create_postgres_database(const std::string& cluster_url) {
+    const std::string name = "hexbuster_test_" + unique_suffix();
+    execute(cluster_url, "CREATE DATABASE " + name);
     return cluster_url.substr(0, cluster_url.rfind('/') + 1) + name;
 }
 
@@ -51,6 +56,11 @@ std::optional<TestDatabase> TestDatabase::create(Backend backend) {
     database.sqlite_file_ = database.folder_ / "hexbuster.sqlite";
     database.url_ = "sqlite:" + database.sqlite_file_.string();
     return database;
+}
+
+void TestDatabase::drop_connections() const {
+    execute(url_, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                  "WHERE datname = current_database() AND pid <> pg_backend_pid()");
 }
 
 TestDatabase::TestDatabase(TestDatabase&& other) noexcept

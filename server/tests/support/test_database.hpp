@@ -27,6 +27,8 @@ public:
     TestDatabase& operator=(TestDatabase&&) = delete;
 
     const std::string& url() const { return url_; }
+    // PostgreSQL: ends every other connection to this database, as a server restart would.
+    void drop_connections() const;
     // The SQLite file, for tests that read it directly; empty for PostgreSQL.
     const std::filesystem::path& sqlite_file() const { return sqlite_file_; }
 

@@ -36,6 +36,8 @@ public:
     // Prepared once per connection under `name`; parameters always travel separately from the SQL.
     void prepare(const char* name, const char* sql);
     PgResult run(const char* name, const std::vector<std::string>& parameters);
+    // The server closed the connection (restart, administrator): it must be replaced.
+    bool broken() const { return PQstatus(connection_.get()) == CONNECTION_BAD; }
 
 private:
     PgResult checked(PGresult* result, std::string_view what);

@@ -79,31 +79,45 @@ public:
         store_.returned_.wait(lock, [this] { return !store_.idle_.empty(); });
         connection_ = std::move(store_.idle_.back());
         store_.idle_.pop_back();
-    }
-    ~Lease() {
-        {
-            const std::lock_guard lock(store_.mutex_);
-            store_.idle_.push_back(std::move(connection_));
+        lock.unlock();
+        // A connection the server dropped failed its last call; its next user gets a new one.
+        if (connection_->broken()) {
+            try {
+                connection_ = store_.connect();
+            } catch (...) {
+                give_back();
+                throw;
+            }
         }
-        store_.returned_.notify_one();
     }
+    ~Lease() { give_back(); }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     PgConnection& operator*() { return *connection_; }
     PgConnection* operator->() { return connection_.get(); }
 
 private:
+    void give_back() {
+        {
+            const std::lock_guard lock(store_.mutex_);
+            store_.idle_.push_back(std::move(connection_));
+        }
+        store_.returned_.notify_one();
+    }
+
     PgStore& store_;
     std::unique_ptr<PgConnection> connection_;
 };
 
-PgStore::PgStore(const std::string& url, std::size_t connections) {
-    for (std::size_t i = 0; i < connections; ++i) {
-        auto connection = std::make_unique<PgConnection>(url);
-        if (i == 0) migrate(*connection);
-        for (const auto& [name, sql] : statements) connection->prepare(name, sql);
-        idle_.push_back(std::move(connection));
-    }
+PgStore::PgStore(const std::string& url, std::size_t connections) : url_(url) {
+    migrate(*std::make_unique<PgConnection>(url_));
+    for (std::size_t i = 0; i < connections; ++i) idle_.push_back(connect());
+}
+
+std::unique_ptr<PgConnection> PgStore::connect() const {
+    auto connection = std::make_unique<PgConnection>(url_);
+    for (const auto& [name, sql] : statements) connection->prepare(name, sql);
+    return connection;
 }
 
 PgResult PgStore::run(const char* name, const std::vector<std::string>& parameters) {

@@ -27,8 +27,10 @@ public:
 
 private:
     class Lease;
+    std::unique_ptr<PgConnection> connect() const;
     PgResult run(const char* name, const std::vector<std::string>& parameters);
 
+    std::string url_;
     std::mutex mutex_;
     std::condition_variable returned_;
     std::vector<std::unique_ptr<PgConnection>> idle_;
