@@ -1,0 +1,49 @@
+// The game-step figures where Google Benchmark is not at hand (the WebAssembly build under Node):
+// the same crowds as game_step_bench, each step timed alone, the crowd restored between steps.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "crowd.hpp"
+
+namespace {
+
+using bench::Crowd;
+
+double microseconds_per_step(std::size_t enemies, void (Crowd::*step)(), int steps) {
+    Crowd crowd(enemies);
+    for (int i = 0; i < 30; ++i) {  // warm-up
+        (crowd.*step)();
+        crowd.top_up();
+    }
+    std::chrono::steady_clock::duration spent{};
+    for (int i = 0; i < steps; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        (crowd.*step)();
+        spent += std::chrono::steady_clock::now() - start;
+        crowd.top_up();
+    }
+    return std::chrono::duration<double, std::micro>(spent).count() / steps;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int steps = argc > 1 ? std::atoi(argv[1]) : 300;
+    if (steps <= 0) {
+        std::fprintf(stderr, "usage: game_step_node [steps > 0]\n");
+        return 2;
+    }
+    const struct {
+        const char* name;
+        void (Crowd::*step)();
+    } kinds[] = {{"fixed_stage", &Crowd::fixed_stage}, {"frame", &Crowd::frame}};
+    for (const auto& kind : kinds) {
+        const double t2000 = microseconds_per_step(2000, kind.step, steps);
+        const double t4000 = microseconds_per_step(4000, kind.step, steps);
+        std::printf("game_step/%s/enemies/2000 %.1f us\ngame_step/%s/enemies/4000 %.1f us\n"
+                    "game_step/%s t(4000)/t(2000) %.2f\n",
+                    kind.name, t2000, kind.name, t4000, kind.name, t4000 / t2000);
+    }
+    return 0;
+}
