@@ -17,10 +17,8 @@ struct Velocity {
 
 constexpr float dt = 1.0f / 60.0f;
 
-void view2(benchmark::State& state) {
-    const auto n = static_cast<int>(state.range(0));
-    engine::World world;
-    for (int i = 0; i < n; ++i) world.spawn(Position{0, 0, 0}, Velocity{1, 2, 3});
+// pos += vel * dt over every entity having both, timed; `n` entities exist in all.
+void integrate(benchmark::State& state, engine::World& world, int64_t n) {
     const auto view = world.view<Position, Velocity>();
     for (auto _ : state) {
         view.each([](engine::Entity, Position& p, Velocity& v) {
@@ -33,23 +31,19 @@ void view2(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void view2_sparse(benchmark::State& state) {
-    const auto n = static_cast<int>(state.range(0));
+void view2(benchmark::State& state) {
     engine::World world;
-    for (int i = 0; i < n; ++i) {
+    for (int64_t i = 0; i < state.range(0); ++i) world.spawn(Position{0, 0, 0}, Velocity{1, 2, 3});
+    integrate(state, world, state.range(0));
+}
+
+void view2_sparse(benchmark::State& state) {
+    engine::World world;
+    for (int64_t i = 0; i < state.range(0); ++i) {
         const auto e = world.spawn(Position{0, 0, 0});
         if (i % 4 == 0) world.insert(e, Velocity{1, 2, 3});
     }
-    const auto view = world.view<Position, Velocity>();
-    for (auto _ : state) {
-        view.each([](engine::Entity, Position& p, Velocity& v) {
-            p.x += v.x * dt;
-            p.y += v.y * dt;
-            p.z += v.z * dt;
-        });
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
+    integrate(state, world, state.range(0));
 }
 
 void spawn_despawn(benchmark::State& state) {

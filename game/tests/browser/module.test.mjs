@@ -56,10 +56,19 @@ async function openGame() {
   page.on('pageerror', (error) => problems.push(String(error)));
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   await page.goto(url);
-  await page.waitForFunction(() => window.gameStarted || window.gameStartError);
-  assert.equal(await page.evaluate(() => window.gameStartError), undefined);
-  await page.waitForFunction(
-    () => performance.getEntriesByName('hexbuster:time-to-first-frame').length > 0);
+  try {
+    await page.waitForFunction(() => window.gameStarted || window.gameStartError);
+    assert.equal(await page.evaluate(() => window.gameStartError), undefined);
+    await page.waitForFunction(
+      () => performance.getEntriesByName('hexbuster:time-to-first-frame').length > 0);
+  } catch (error) {
+    const state = await page.evaluate(() => ({
+      started: window.gameStarted, startError: window.gameStartError, bridge: window.bridgeCalls,
+      marks: performance.getEntriesByType('mark').map((mark) => mark.name),
+    }));
+    console.error('game did not come up:', JSON.stringify({ state, problems }));
+    throw error;
+  }
   return { page, problems };
 }
 

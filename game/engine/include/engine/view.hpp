@@ -37,15 +37,7 @@ public:
     template <class C>
     View without() const;
 
-    bool matches(Entity entity) const {
-        const bool has_all = (std::get<SparseSet<Ts>*>(sets_)->contains(entity) && ...);
-        if (!has_all) return false;
-        for (std::size_t i = 0; i < with_count_; ++i)
-            if (!with_[i]->contains(entity)) return false;
-        for (std::size_t i = 0; i < without_count_; ++i)
-            if (without_[i]->contains(entity)) return false;
-        return true;
-    }
+    bool matches(Entity entity) const { return matches_besides(entity, nullptr); }
 
     Item fetch(Entity entity) const {
         return Item(entity, std::get<SparseSet<Ts>*>(sets_)->get(entity)...);
@@ -84,7 +76,7 @@ public:
         const auto entities = lead_->entities();
         for (std::size_t i = 0; i < entities.size(); ++i) {
             const Entity entity = entities[i];
-            if (!matches_besides_lead(entity)) continue;
+            if (!matches_besides(entity, lead_)) continue;
             f(entity, component_at<Ts>(entity, i)...);
         }
     }
@@ -107,8 +99,9 @@ public:
     }
 
 private:
-    bool matches_besides_lead(Entity entity) const {
-        const bool has_all = ((static_cast<const SparseSetBase*>(std::get<SparseSet<Ts>*>(sets_)) == lead_ ||
+    /// Membership test that skips `known`, a storage the entity is already known to be in.
+    bool matches_besides(Entity entity, const SparseSetBase* known) const {
+        const bool has_all = ((static_cast<const SparseSetBase*>(std::get<SparseSet<Ts>*>(sets_)) == known ||
                                std::get<SparseSet<Ts>*>(sets_)->contains(entity)) &&
                               ...);
         if (!has_all) return false;
