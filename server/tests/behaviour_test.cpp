@@ -53,13 +53,13 @@ TEST_P(Behaviour, APasswordNeverLeavesTheServerNorReachesTheLog) {
         EXPECT_EQ(reply.body.find(password), std::string::npos) << reply.body;
         for (const auto& [name, value] : reply.headers) EXPECT_EQ(value.find(password), std::string::npos) << name;
     }
+    server_->stop();  // every line written and the database closed
     const auto log = server_->log();
     EXPECT_EQ(log.find(password), std::string::npos) << log;
     EXPECT_EQ(log.find(alice.session_cookie.substr(alice.session_cookie.find('=') + 1)), std::string::npos)
         << "the session token reached the log";
     EXPECT_NE(log.find("POST /user/login 401"), std::string::npos) << "one line per request:\n" << log;
     if (!database_->sqlite_file().empty()) {
-        server_->stop();
         std::ifstream file(database_->sqlite_file(), std::ios::binary);
         const std::string bytes(std::istreambuf_iterator<char>(file), {});
         EXPECT_EQ(bytes.find(password), std::string::npos) << "the password is stored in clear";
