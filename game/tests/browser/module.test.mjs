@@ -1,7 +1,8 @@
 // The game module in Debian's Chromium: it loads, draws the scene (the turret at the centre and the
 // HUD text in the top-left corner), calls the bridge, and keeps Space and the arrows from scrolling
 // the page while the canvas has focus. With --measure it prints the time from instantiation to the
-// first drawn frame instead (median of several loads).
+// first drawn frame and the cost of one frame (the module's update plus the Canvas 2D drawing of
+// its draw list) instead, medians of several runs.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
@@ -50,8 +51,22 @@ const browser = await chromium.launch({
     '--disable-sync', '--no-first-run'],
 });
 
-async function openGame() {
+// Times every animation-frame callback of the page (in --measure mode only).
+function timeFrameCallbacks() {
+  window.frameCosts = [];
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request((now) => {
+    const begin = performance.now();
+    callback(now);
+    window.frameCosts.push(performance.now() - begin);
+  });
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function openGame({ timed = false } = {}) {
   const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
+  if (timed) await page.addInitScript(timeFrameCallbacks);
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
@@ -99,16 +114,20 @@ async function turretReference(page) {
 
 try {
   if (mode === '--measure') {
-    const figures = [];
+    const firstFrames = [];
+    const frameCosts = [];
     for (let run = 0; run < 5; run += 1) {
-      const { page } = await openGame();
-      figures.push(await page.evaluate(
+      const { page } = await openGame({ timed: true });
+      firstFrames.push(await page.evaluate(
         () => performance.getEntriesByName('hexbuster:time-to-first-frame')[0].duration));
+      await page.waitForFunction(() => window.frameCosts.length >= 300, null, { timeout: 60000 });
+      frameCosts.push(median(await page.evaluate(() => window.frameCosts.slice(60))));
       await page.close();
     }
-    figures.sort((a, b) => a - b);
-    console.log(`time from instantiation to first frame: median ${figures[2].toFixed(1)} ms ` +
-      `(runs: ${figures.map((f) => f.toFixed(1)).join(', ')})`);
+    console.log(`time from instantiation to first frame: median ${median(firstFrames).toFixed(1)} ms ` +
+      `(runs: ${firstFrames.map((f) => f.toFixed(1)).join(', ')})`);
+    console.log(`one frame (update + Canvas 2D drawing): median ${median(frameCosts).toFixed(3)} ms ` +
+      `(runs: ${frameCosts.map((f) => f.toFixed(3)).join(', ')})`);
   } else {
     const { page, problems } = await openGame();
 
