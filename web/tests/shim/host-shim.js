@@ -10,6 +10,8 @@
 // across document loads of the window (in the tab's session storage, which lives as long as the
 // window) and starts with nobody signed in.
 (function installHostShim(window) {
+  // Inside the host (its development build loads the dev server) the real bridge is already there.
+  if (window.host) return;
   const shim = (window.hostShim = Object.assign(
     { backend: "http://127.0.0.1:8787", user: null },
     window.hostShim,
