@@ -107,6 +107,24 @@ TEST(Recources, EverySoundIsAStereoOggVorbisStream) {
     }
 }
 
+TEST(Recources, ImagesAreRequestedInTheirOrderThenTheSounds) {
+    gameplay::Game game;
+    const Images& i = game.world().resource<Images>();
+    const Sounds& s = game.world().resource<Sounds>();
+    // The asset server numbers requests in the order they come.
+    const std::uint32_t order[] = {
+        i.bullet.id,          i.heart.id,           i.player.id,          i.reload.id,
+        i.aim_helper.id,      i.aim_helper_red.id,  i.background.id,      i.troll_hurt.id,
+        i.troll_close.id,     i.troll_far.id,       i.troll_jumpscare.id, i.monster_main.id,
+        i.monster_hurt.id,    i.riffle.id,          i.shadow.id,          s.background.id,
+        s.gun_shoot.id,       s.reload.id,          s.empty.id,           s.hurt_1.id,
+        s.hurt_2.id,          s.hurt_3.id,          s.troll_jumpscare.id, s.troll_pre_jumpscare.id,
+        s.troll_hurt_1.id,    s.troll_hurt_2.id,    s.monster_hurt.id,    s.monster_death.id,
+    };
+    EXPECT_TRUE(std::is_sorted(std::begin(order), std::end(order)));
+    EXPECT_EQ(std::adjacent_find(std::begin(order), std::end(order)), std::end(order));
+}
+
 TEST(Recources, TheJumpscareShowsTheClosePicture) {
     const auto embedded = engine::embedded_assets();
     const auto bytes_of = [&](std::string_view path) {
