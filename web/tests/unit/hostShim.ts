@@ -23,6 +23,7 @@ export function installHostShim(
   user?: Partial<User>,
 ): InstalledShim {
   window.sessionStorage.clear();
+  delete (window as unknown as { host?: unknown }).host;
   const requests: InstalledShim["requests"] = [];
   const shim = {
     backend: "http://backend.test",
