@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -49,6 +50,20 @@ public:
         return true;
     }
 
+    template <typename Choice>
+    bool one_of(const json& value, std::string_view name,
+                std::initializer_list<std::pair<std::string_view, Choice>> choices, Choice& out) {
+        std::string listed;
+        for (const auto& [text, choice] : choices) {
+            if (value.is_string() && value.get_ref<const std::string&>() == text) {
+                out = choice;
+                return true;
+            }
+            listed += (listed.empty() ? "\"" : " or \"") + std::string(text) + "\"";
+        }
+        return fail(std::string(name) + " must be " + listed);
+    }
+
     bool coordinate(const json& value, std::string_view name, float& out) {
         double wide = 0;
         if (!number(value, name, wide)) return false;
@@ -84,14 +99,9 @@ public:
             if (!entry.contains(required)) return fail(std::string("a spawn entry needs \"") + required + "\"");
         }
         if (!whole(entry["step"], "spawn[].step", out.step)) return false;
-        const auto& kind = entry["kind"];
-        if (kind == "TrollFace") {
-            out.kind = SpawnKind::TrollFace;
-        } else if (kind == "MonsterFace") {
-            out.kind = SpawnKind::MonsterFace;
-        } else {
-            return fail("spawn[].kind must be \"TrollFace\" or \"MonsterFace\"");
-        }
+        if (!one_of(entry["kind"], "spawn[].kind",
+                    {{"TrollFace", SpawnKind::TrollFace}, {"MonsterFace", SpawnKind::MonsterFace}}, out.kind))
+            return false;
         if (!coordinate(entry["x"], "spawn[].x", out.x) || !coordinate(entry["y"], "spawn[].y", out.y)) return false;
         const bool has_target = entry.contains("target");
         if (out.kind == SpawnKind::TrollFace) {
@@ -141,17 +151,9 @@ public:
                 if (!spawn_order(entry, out.spawn.emplace_back())) return false;
             }
         }
-        if (document.contains("trace")) {
-            const auto& trace = document["trace"];
-            if (trace == "final") {
-                out.trace = TraceMode::Final;
-            } else if (trace == "steps") {
-                out.trace = TraceMode::Steps;
-            } else {
-                return fail("trace must be \"final\" or \"steps\"");
-            }
-        }
-        return true;
+        return !document.contains("trace") ||
+               one_of(document["trace"], "trace", {{"final", TraceMode::Final}, {"steps", TraceMode::Steps}},
+                      out.trace);
     }
 };
 
