@@ -1,6 +1,8 @@
 // The game-step figures where Google Benchmark is not at hand (the WebAssembly build under Node):
-// the same crowds as game_step_bench, each step timed alone, the crowd restored between steps.
-#include <chrono>
+// the same crowds as game_step_bench, each step timed alone in CPU time (as the native figures
+// are, so that a busy machine does not skew the comparison), the crowd restored between steps.
+#include <emscripten.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,20 +12,28 @@ namespace {
 
 using bench::Crowd;
 
+/// The Node process's CPU time so far, in microseconds.
+double cpu_micros() {
+    return EM_ASM_DOUBLE({
+        const usage = process.cpuUsage();
+        return usage.user + usage.system;
+    });
+}
+
 double microseconds_per_step(std::size_t enemies, void (Crowd::*step)(), int steps) {
     Crowd crowd(enemies);
     for (int i = 0; i < 30; ++i) {  // warm-up
         (crowd.*step)();
         crowd.top_up();
     }
-    std::chrono::steady_clock::duration spent{};
+    double spent = 0;
     for (int i = 0; i < steps; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpu_micros();
         (crowd.*step)();
-        spent += std::chrono::steady_clock::now() - start;
+        spent += cpu_micros() - start;
         crowd.top_up();
     }
-    return std::chrono::duration<double, std::micro>(spent).count() / steps;
+    return spent / steps;
 }
 
 }  // namespace
