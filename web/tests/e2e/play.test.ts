@@ -115,7 +115,7 @@ describe("the play page in the browser against the real backend", () => {
     const app = await session.open("/login", playViewport);
     await signInWindow(app, username);
     const record = await app.page.evaluate(() => window.host.invoke("get_user"));
-    await app.page.evaluate((user) => window.host.invoke("set_user", { user: { ...user, topScore: 500 } }), record);
+    await app.page.evaluate((user) => window.host.invoke("set_user", { user: { ...(user as object), topScore: 500 } }), record);
     await app.page.goto(`${session.site.url}/play/index.html`);
     await app.page.locator("#game-canvas").waitFor();
 
