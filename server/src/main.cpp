@@ -23,6 +23,8 @@ using namespace hexbuster;
 
 // Each argon2id hash takes 64 MiB and ~60 ms: two at a time keeps memory bounded.
 constexpr std::size_t hashing_threads = 2;
+// About 100 bytes each: a few MiB at most.
+constexpr std::size_t session_cache_capacity = 50000;
 
 int serve(const config::Options& options) {
     const auto database_url = options.database_url.empty() ? config::default_database_url() : options.database_url;
@@ -30,9 +32,10 @@ int serve(const config::Options& options) {
     // the hashing pool drains, and only then is the database closed.
     auto store = storage::open_store(database_url);
     accounts::Leaderboard leaderboard(*store, options.leaderboard_size);
+    accounts::SessionCache sessions(session_cache_capacity);
     const accounts::PasswordHasher hasher;
     concurrency::WorkerPool hashing_pool(hashing_threads);
-    api::Service service{*store, leaderboard, hasher, hashing_pool, options.tls()};
+    api::Service service{*store, leaderboard, sessions, hasher, hashing_pool, options.tls()};
     const auto router = api::make_router(service);
 
     http::HttpServer server(

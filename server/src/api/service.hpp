@@ -1,6 +1,7 @@
 #pragma once
 #include "accounts/leaderboard.hpp"
 #include "accounts/password_hasher.hpp"
+#include "accounts/session_cache.hpp"
 #include "concurrency/worker_pool.hpp"
 #include "storage/store.hpp"
 
@@ -10,6 +11,7 @@ namespace hexbuster::api {
 struct Service {
     storage::Store& store;
     accounts::Leaderboard& leaderboard;
+    accounts::SessionCache& sessions;
     const accounts::PasswordHasher& hasher;
     concurrency::WorkerPool& hashing_pool;  // password work only, never on a network thread
     bool secure_cookies;                    // served over TLS

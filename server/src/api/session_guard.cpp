@@ -24,7 +24,7 @@ std::variant<storage::SessionOwner, http::Response> authorize(Service& service, 
                                                               std::string_view username) {
     const auto token = http::find_cookie(request.cookie_header, accounts::session_cookie_name);
     if (!token) return error_response(http::Status::unauthorized, "log in first");
-    auto owner = service.store.session_owner(accounts::hash_session_token(*token), accounts::unix_seconds());
+    auto owner = service.sessions.owner(service.store, accounts::hash_session_token(*token), accounts::unix_seconds());
     if (!owner) return error_response(http::Status::unauthorized, "session expired or unknown; log in again");
     if (owner->username != username) return error_response(http::Status::forbidden, "not your account");
     return *std::move(owner);

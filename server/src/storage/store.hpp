@@ -48,6 +48,7 @@ struct SessionGrant {
 struct SessionOwner {
     UserId id = 0;
     std::string username;
+    std::int64_t session_expires_at = 0;  // Unix seconds
 };
 
 class Store {

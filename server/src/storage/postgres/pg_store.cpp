@@ -44,7 +44,7 @@ constexpr std::array<std::pair<const char*, const char*>, 9> statements{{
     {"raise_top_score", "UPDATE users SET top_score = GREATEST(top_score, $1) WHERE id = $2 RETURNING top_score"},
     {"open_session", "INSERT INTO sessions (token_hash, user_id, expires_at) VALUES ($1, $2, $3)"},
     {"session_owner",
-     "SELECT users.id, users.username FROM sessions JOIN users ON users.id = sessions.user_id "
+     "SELECT users.id, users.username, sessions.expires_at FROM sessions JOIN users ON users.id = sessions.user_id "
      "WHERE sessions.token_hash = $1 AND sessions.expires_at > $2"},
 }};
 
@@ -186,7 +186,7 @@ void PgStore::open_session(const SessionGrant& grant) {
 std::optional<SessionOwner> PgStore::session_owner(std::string_view token_hash, std::int64_t now) {
     const auto result = run("session_owner", {std::string(token_hash), std::to_string(now)});
     if (result.empty()) return std::nullopt;
-    return SessionOwner{result.integer(0, 0), result.text(0, 1)};
+    return SessionOwner{result.integer(0, 0), result.text(0, 1), result.integer(0, 2)};
 }
 
 }  // namespace hexbuster::storage

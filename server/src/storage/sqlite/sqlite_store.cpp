@@ -158,10 +158,10 @@ void SqliteStore::open_session(const SessionGrant& grant) {
 
 std::optional<SessionOwner> SqliteStore::session_owner(std::string_view token_hash, std::int64_t now) {
     auto select = reader().query(
-        "SELECT users.id, users.username FROM sessions JOIN users ON users.id = sessions.user_id "
+        "SELECT users.id, users.username, sessions.expires_at FROM sessions JOIN users ON users.id = sessions.user_id "
         "WHERE sessions.token_hash = ? AND sessions.expires_at > ?");
     if (!select.bind(1, token_hash).bind(2, now).step()) return std::nullopt;
-    return SessionOwner{select.integer(0), select.text(1)};
+    return SessionOwner{select.integer(0), select.text(1), select.integer(2)};
 }
 
 }  // namespace hexbuster::storage
