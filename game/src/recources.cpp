@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <string>
+#include <string_view>
 
 #include "enemy_plugin.hpp"
 
@@ -16,6 +17,47 @@ struct ScoreWindow {
 constexpr ScoreWindow score_windows[] = {{300, 309, 5}, {600, 609, 6}, {800, 809, 7}};
 
 constexpr std::uint32_t points_for(const EnemyKind& kind) { return kind.is_monster_face() ? 5 : 3; }
+
+template <class Resource, class Asset>
+struct AssetFile {
+    engine::Handle<Asset> Resource::*field;
+    std::string_view path;
+};
+
+// In the order they are requested.
+constexpr AssetFile<Images, engine::Image> image_files[] = {
+    {&Images::bullet, "bullet.png"},
+    {&Images::heart, "heart.png"},
+    {&Images::player, "player.png"},
+    {&Images::reload, "reload.png"},
+    {&Images::aim_helper, "aim_helper.png"},
+    {&Images::aim_helper_red, "aim_helper_red.png"},
+    {&Images::background, "background.png"},
+    {&Images::troll_hurt, "enemies/troll_face/hurt.png"},
+    {&Images::troll_close, "enemies/troll_face/close.png"},
+    {&Images::troll_far, "enemies/troll_face/far.png"},
+    {&Images::troll_jumpscare, "enemies/troll_face/jumpscare.png"},
+    {&Images::monster_main, "enemies/monster_face/main.png"},
+    {&Images::monster_hurt, "enemies/monster_face/hurt.png"},
+    {&Images::riffle, "riffle.png"},
+    {&Images::shadow, "shadow.png"},
+};
+
+constexpr AssetFile<Sounds, engine::Sound> sound_files[] = {
+    {&Sounds::background, "background.ogg"},
+    {&Sounds::gun_shoot, "gun_shoot.ogg"},
+    {&Sounds::reload, "reload.ogg"},
+    {&Sounds::empty, "empty.ogg"},
+    {&Sounds::hurt_1, "hurt_1.ogg"},
+    {&Sounds::hurt_2, "hurt_2.ogg"},
+    {&Sounds::hurt_3, "hurt_3.ogg"},
+    {&Sounds::troll_jumpscare, "enemies/troll_face/jumpscare.ogg"},
+    {&Sounds::troll_pre_jumpscare, "enemies/troll_face/pre_jumpscare.ogg"},
+    {&Sounds::troll_hurt_1, "enemies/troll_face/hurt_1.ogg"},
+    {&Sounds::troll_hurt_2, "enemies/troll_face/hurt_2.ogg"},
+    {&Sounds::monster_hurt, "enemies/monster_face/hurt.ogg"},
+    {&Sounds::monster_death, "enemies/monster_face/death.ogg"},
+};
 
 }  // namespace
 
@@ -43,41 +85,12 @@ void AppState::handle(engine::World& world, engine::Commands&) {
 
 void load_recources(engine::World& world, engine::Commands& commands) {
     auto& server = world.resource<engine::AssetServer>();
-
     Images images;
-    images.bullet = server.load_image("bullet.png");
-    images.heart = server.load_image("heart.png");
-    images.player = server.load_image("player.png");
-    images.reload = server.load_image("reload.png");
-    images.aim_helper = server.load_image("aim_helper.png");
-    images.aim_helper_red = server.load_image("aim_helper_red.png");
-    images.background = server.load_image("background.png");
-    images.troll_hurt = server.load_image("enemies/troll_face/hurt.png");
-    images.troll_close = server.load_image("enemies/troll_face/close.png");
-    images.troll_far = server.load_image("enemies/troll_face/far.png");
-    images.troll_jumpscare = server.load_image("enemies/troll_face/jumpscare.png");
-    images.monster_main = server.load_image("enemies/monster_face/main.png");
-    images.monster_hurt = server.load_image("enemies/monster_face/hurt.png");
-    images.riffle = server.load_image("riffle.png");
-    images.shadow = server.load_image("shadow.png");
+    for (const auto& [field, path] : image_files) images.*field = server.load_image(path);
     commands.insert_resource(images);
-
     Sounds sounds;
-    sounds.background = server.load_sound("background.ogg");
-    sounds.gun_shoot = server.load_sound("gun_shoot.ogg");
-    sounds.reload = server.load_sound("reload.ogg");
-    sounds.empty = server.load_sound("empty.ogg");
-    sounds.hurt_1 = server.load_sound("hurt_1.ogg");
-    sounds.hurt_2 = server.load_sound("hurt_2.ogg");
-    sounds.hurt_3 = server.load_sound("hurt_3.ogg");
-    sounds.troll_jumpscare = server.load_sound("enemies/troll_face/jumpscare.ogg");
-    sounds.troll_pre_jumpscare = server.load_sound("enemies/troll_face/pre_jumpscare.ogg");
-    sounds.troll_hurt_1 = server.load_sound("enemies/troll_face/hurt_1.ogg");
-    sounds.troll_hurt_2 = server.load_sound("enemies/troll_face/hurt_2.ogg");
-    sounds.monster_hurt = server.load_sound("enemies/monster_face/hurt.ogg");
-    sounds.monster_death = server.load_sound("enemies/monster_face/death.ogg");
+    for (const auto& [field, path] : sound_files) sounds.*field = server.load_sound(path);
     commands.insert_resource(sounds);
-
     commands.insert_resource(AppState{});
     commands.insert_resource(Global{});
 }
