@@ -98,6 +98,7 @@ export default async function start() {
   });
   exports = instance.exports;
   exports._initialize?.();
+  performance.mark('hexbuster:instantiated');
 
   const codes = new Map();
   const codeList = (() => {
@@ -110,6 +111,7 @@ export default async function start() {
   codeList.forEach((code, index) => codes.set(code, index));
 
   if (!call('hb_start', seedWord(), seedWord())) return;
+  performance.mark('hexbuster:started');
   canvas.width = exports.hb_canvas_width();
   canvas.height = exports.hb_canvas_height();
   canvas.style.width = `${canvas.width}px`;

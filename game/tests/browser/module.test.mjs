@@ -40,6 +40,7 @@ const server = createServer(async (request, response) => {
       // try the next root
     }
   }
+  console.error(`static server: no file for ${request.url}`);
   response.writeHead(404).end();
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -115,17 +116,26 @@ async function turretReference(page) {
 try {
   if (mode === '--measure') {
     const firstFrames = [];
+    const phases = [];
     const frameCosts = [];
     for (let run = 0; run < 5; run += 1) {
       const { page } = await openGame({ timed: true });
       firstFrames.push(await page.evaluate(
         () => performance.getEntriesByName('hexbuster:time-to-first-frame')[0].duration));
+      phases.push(await page.evaluate(() => {
+        const at = (name) => performance.getEntriesByName(`hexbuster:${name}`)[0].startTime;
+        return [at('instantiated') - at('instantiate'), at('started') - at('instantiated'),
+          at('first-frame') - at('started')];
+      }));
       await page.waitForFunction(() => window.frameCosts.length >= 300, null, { timeout: 60000 });
       frameCosts.push(median(await page.evaluate(() => window.frameCosts.slice(60))));
       await page.close();
     }
     console.log(`time from instantiation to first frame: median ${median(firstFrames).toFixed(1)} ms ` +
       `(runs: ${firstFrames.map((f) => f.toFixed(1)).join(', ')})`);
+    const phase = (i) => median(phases.map((p) => p[i])).toFixed(1);
+    console.log(`  of which fetch + compile + instantiate ${phase(0)} ms, game start ${phase(1)} ms, ` +
+      `until the first drawn frame ${phase(2)} ms (medians)`);
     console.log(`one frame (update + Canvas 2D drawing): median ${median(frameCosts).toFixed(3)} ms ` +
       `(runs: ${frameCosts.map((f) => f.toFixed(3)).join(', ')})`);
   } else {
