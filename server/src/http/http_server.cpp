@@ -261,9 +261,14 @@ struct HttpServer::Impl {
         for (auto& context : contexts) guards.push_back(net::make_work_guard(context));
         if (!settings.tls_cert.empty()) load_tls(settings);
         beast::error_code error;
-        const auto address = net::ip::make_address(settings.host, error);
-        if (error) throw std::runtime_error("cannot listen on " + settings.host + ": not an IP address");
-        const tcp::endpoint endpoint(address, settings.port);
+        tcp::resolver resolver(contexts.front());
+        const auto resolved = resolver.resolve(settings.host, std::to_string(settings.port),
+                                               tcp::resolver::passive | tcp::resolver::numeric_service, error);
+        if (error || resolved.empty()) {
+            throw std::runtime_error("cannot listen on " + settings.host + ": " +
+                                     (error ? error.message() : std::string("no address")));
+        }
+        const tcp::endpoint endpoint = resolved.begin()->endpoint();
         acceptor.open(endpoint.protocol(), error);
         if (!error) acceptor.set_option(net::socket_base::reuse_address(true), error);
         if (!error) acceptor.bind(endpoint, error);
