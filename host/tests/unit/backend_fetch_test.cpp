@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"ok", false}, {"status", 404}, {"data", "Not Found"}}},
         AnswerCase{"redirects_are_not_followed", "/redirect",
                    {{"ok", false}, {"status", 302}, {"data", nullptr}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(FetchMessages, RefuseWhatWouldForgeARequest) {
     const json url = "http://127.0.0.1:8787/x";
@@ -109,7 +109,9 @@ TEST(FetchMessages, FailsWithoutAServer) {
     HttpClient client;
     BackendFetch backend("http://127.0.0.1:9", client);  // the discard port: nothing listens
     std::promise<Outcome<json>> answer;
-    backend.fetch({.url = "http://127.0.0.1:9/users"},
+    HttpRequest request;
+    request.url = "http://127.0.0.1:9/users";
+    backend.fetch(std::move(request),
                   [&answer](Outcome<json> result) { answer.set_value(std::move(result)); });
     const auto result = answer.get_future().get();
     ASSERT_FALSE(result.ok());

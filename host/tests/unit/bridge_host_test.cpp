@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "the host has no shell service", {}},
         MessageCase{"not_json", "{", {}, "the host cannot read this message", {}},
         MessageCase{"not_an_object", "[1]", {}, "the host cannot read this message", {}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace hexbuster::bridge

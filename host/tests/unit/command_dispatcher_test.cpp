@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"minimize_then_show_keeps_it_minimized",
                      {"minimize_window", "show_window"}, {"minimize", "show"}},
         SequenceCase{"close_is_only_requested", {"close_window"}, {"close requested"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(Dispatcher, ShowWindowLeavesAForegroundWindowAlone) {
     shell.main->foreground = true;

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"no_dot_is_a_document", "home", "home page", "text/html"},
         TypeCase{"unknown_extension", "a.xyz", "", "text/html"},
         TypeCase{"last_dot_counts", "archive.tar.css", "", "text/css"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace hexbuster::pages

@@ -20,7 +20,8 @@ TEST(GeneratedPageTable, HoldsEveryFileOfTheFolderByteForByte) {
     for (const auto& item : fs::recursive_directory_iterator(root)) {
         if (!item.is_regular_file()) continue;
         ++files;
-        const std::string key = "/" + fs::relative(item.path(), root).generic_string();
+        std::string key(1, '/');
+        key.append(fs::relative(item.path(), root).generic_string());
         const PageFile* file = table.find(key);
         ASSERT_NE(file, nullptr) << key;
         std::ifstream in(item.path(), std::ios::binary);

@@ -81,9 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         ServeCase{"invalid_utf8_replaced", "hexbuster://app/bad%FF.txt", "replaced",
                   "text/plain", false},
+        ServeCase{"character_glued_to_the_origin", "hexbuster://app\xB9home.txt", "home data",
+                  "text/plain", false},
         ServeCase{"other_origin", "https://example.com/home.txt", "start page", "text/html",
                   false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(PageServing, FailsOnlyWhenEvenTheStartPageIsDamaged) {
     CompressedPages pages(std::map<std::string, std::string>{{"/index.html", "start page"}});

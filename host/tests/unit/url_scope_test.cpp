@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScopeCase{"backslash_after_base", "http://127.0.0.1:8787\\@evil.example/",
                               false},
                     ScopeCase{"empty", "", false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace hexbuster::net

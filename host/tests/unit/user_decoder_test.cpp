@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"user_not_object", R"({"user":[1]})", "`user` must be a JSON object"},
         DecodeCase{"arguments_not_object", R"([])", "the arguments must be a JSON object"},
         DecodeCase{"not_json", R"({"user":)", "the arguments are not valid JSON"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(UserDecoding, KeepsExactlyTheFiveFields) {
     const auto user =
