@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "accounts/account_rules.hpp"
-#include "accounts/utc_clock.hpp"
+#include "clock/utc_clock.hpp"
 #include "api/json_body.hpp"
 #include "api/responses.hpp"
 #include "api/session_guard.hpp"
@@ -29,7 +29,7 @@ void off_network_thread(Service& service, http::Respond respond, std::function<h
 
 http::Response create_account(Service& service, const SignUpForm& form) {
     const auto user = service.store.create_account(
-        {form.username, form.email, service.hasher.hash(form.password), accounts::utc_timestamp()});
+        {form.username, form.email, service.hasher.hash(form.password), clock::utc_timestamp()});
     if (!user) return error_response(http::Status::conflict, "user name is taken");
     service.leaderboard.account_created();
     auto response = json_response(http::Status::created, {{"username", form.username}});

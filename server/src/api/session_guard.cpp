@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "accounts/session_tokens.hpp"
-#include "accounts/utc_clock.hpp"
+#include "clock/utc_clock.hpp"
 #include "api/responses.hpp"
 #include "http/cookie.hpp"
 
@@ -16,7 +16,7 @@ constexpr std::chrono::seconds session_lifetime = std::chrono::hours(24 * 30);
 
 std::string open_session(Service& service, storage::UserId user) {
     auto token = accounts::new_session_token();
-    service.store.open_session({token.token_hash, user, accounts::unix_seconds() + session_lifetime.count()});
+    service.store.open_session({token.token_hash, user, clock::unix_seconds() + session_lifetime.count()});
     return http::session_cookie(accounts::session_cookie_name, token.token, {session_lifetime, service.secure_cookies});
 }
 
@@ -24,7 +24,7 @@ std::variant<storage::SessionOwner, http::Response> authorize(Service& service, 
                                                               std::string_view username) {
     const auto token = http::find_cookie(request.cookie_header, accounts::session_cookie_name);
     if (!token) return error_response(http::Status::unauthorized, "log in first");
-    auto owner = service.sessions.owner(service.store, accounts::hash_session_token(*token), accounts::unix_seconds());
+    auto owner = service.sessions.owner(service.store, accounts::hash_session_token(*token), clock::unix_seconds());
     if (!owner) return error_response(http::Status::unauthorized, "session expired or unknown; log in again");
     if (owner->username != username) return error_response(http::Status::forbidden, "not your account");
     return *std::move(owner);

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "accounts/utc_clock.hpp"
+#include "clock/utc_clock.hpp"
 
 namespace hexbuster::http {
 namespace {
@@ -26,14 +26,14 @@ void log_request(std::string_view method, std::string_view target, Status status
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%lld.%03lldms", static_cast<long long>(micros / 1000),
                   static_cast<long long>(micros % 1000));
-    std::string line = accounts::utc_timestamp();
+    std::string line = clock::utc_timestamp();
     line.append(" ").append(method).append(" ").append(path);
     line.append(" ").append(std::to_string(static_cast<int>(status))).append(" ").append(elapsed).append("\n");
     write_line(line);
 }
 
 void log_event(std::string_view text) {
-    std::string line = accounts::utc_timestamp();
+    std::string line = clock::utc_timestamp();
     line.append(" ").append(text).append("\n");
     write_line(line);
 }

@@ -1,9 +1,9 @@
-#include "accounts/utc_clock.hpp"
+#include "clock/utc_clock.hpp"
 
 #include <chrono>
 #include <ctime>
 
-namespace hexbuster::accounts {
+namespace hexbuster::clock {
 
 std::string utc_timestamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -19,4 +19,4 @@ std::int64_t unix_seconds() {
         .count();
 }
 
-}  // namespace hexbuster::accounts
+}  // namespace hexbuster::clock

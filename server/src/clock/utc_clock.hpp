@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-namespace hexbuster::accounts {
+namespace hexbuster::clock {
 
 // Now as ISO 8601 UTC with whole seconds, e.g. "2026-12-16T00:40:00Z".
 std::string utc_timestamp();
@@ -10,4 +10,4 @@ std::string utc_timestamp();
 // Now in seconds since the Unix epoch (session expiry).
 std::int64_t unix_seconds();
 
-}  // namespace hexbuster::accounts
+}  // namespace hexbuster::clock
