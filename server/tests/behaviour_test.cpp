@@ -163,6 +163,22 @@ TEST(Listener, AClientThatExpectsContinueGetsItBeforeSendingTheBody) {
     EXPECT_EQ(connection.read_reply().status, 201);
 }
 
+TEST(Listener, AStopLetsTheRequestInFlightFinish) {
+    auto database = TestDatabase::create(Backend::sqlite);
+    ServerProcess server(database->url());
+    Connection connection(server.port());
+    const auto body = sign_up("alice", "secret");
+    connection.write("POST /user/signin HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: " +
+                     std::to_string(body.size()) + "\r\n\r\n");
+    ASSERT_EQ(connection.read_reply().status, 100);  // the request has begun
+
+    server.request_stop();
+    connection.write(body);
+    const auto reply = connection.read_reply();
+    EXPECT_EQ(reply.status, 201) << reply.body;
+    EXPECT_EQ(WEXITSTATUS(server.wait_for_exit()), 0);
+}
+
 TEST(Listener, AnIdleKeepAliveConnectionDoesNotHoldUpShutdown) {
     auto database = TestDatabase::create(Backend::sqlite);
     ServerProcess server(database->url());

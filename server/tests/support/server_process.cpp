@@ -75,8 +75,10 @@ int ServerProcess::wait_for_exit() {
     return status;
 }
 
+void ServerProcess::request_stop() { ::kill(pid_, SIGTERM); }
+
 int ServerProcess::stop() {
-    ::kill(pid_, SIGTERM);
+    request_stop();
     return wait_for_exit();
 }
 

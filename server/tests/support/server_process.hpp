@@ -26,12 +26,14 @@ public:
     std::string log() const;
     // SIGTERM and wait: answers the exit status.
     int stop();
+    // SIGTERM without waiting; wait_for_exit() then answers the exit status.
+    void request_stop();
+    int wait_for_exit();
     // SIGKILL and wait, as a crash would.
     void kill();
 
 private:
     void read_output(int fd);
-    int wait_for_exit();
 
     pid_t pid_ = -1;
     int port_ = 0;
