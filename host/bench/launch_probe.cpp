@@ -26,9 +26,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool region_painted(Display* display, int x, int y, int width, int height) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return false;
     bool painted = false;
     for (int row = 0; row < height && !painted; ++row) {
@@ -61,7 +61,8 @@ std::set<pid_t> process_tree(pid_t root) {
             const std::string name = entry.path().filename();
             if (name.find_first_not_of("0123456789") != std::string::npos) continue;
             const pid_t pid = std::stoi(name);
-            if (!tree.contains(pid) && tree.contains(parent_of(pid))) grew = tree.insert(pid).second;
+            if (!tree.contains(pid) && tree.contains(parent_of(pid)))
+                grew = tree.insert(pid).second;
         }
     }
     return tree;

@@ -36,8 +36,8 @@ std::string compress(const std::string& bytes, const fs::path& file) {
     std::size_t size = out.size();
     if (out.empty() ||
         !BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                               bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()),
-                               &size, reinterpret_cast<uint8_t*>(out.data()))) {
+                               bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()), &size,
+                               reinterpret_cast<uint8_t*>(out.data()))) {
         throw std::runtime_error("cannot compress " + file.string());
     }
     out.resize(size);
@@ -133,14 +133,15 @@ int main(int argc, char** argv) {
         std::vector<Entry> entries;
         std::ofstream blob(out_bin, std::ios::binary);
         std::size_t offset = 0;
-        std::vector<fs::path> files = source == "--empty" ? std::vector<fs::path>{}
-                                                          : files_below(source);
+        std::vector<fs::path> files =
+            source == "--empty" ? std::vector<fs::path>{} : files_below(source);
         for (const auto& file : files) {
             const std::string bytes = read_file(file);
             const std::string packed = compress(bytes, file);
             blob.write(packed.data(), static_cast<std::streamsize>(packed.size()));
-            entries.push_back({"/" + fs::relative(file, source).generic_string(), offset,
-                               packed.size(), bytes.size()});
+            std::string key(1, '/');
+            key.append(fs::relative(file, source).generic_string());
+            entries.push_back({std::move(key), offset, packed.size(), bytes.size()});
             offset += packed.size();
         }
         if (!blob) throw std::runtime_error("cannot write " + out_bin.string());

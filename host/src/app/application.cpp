@@ -35,24 +35,23 @@ int run_application(const pages::PageTable& pages) {
         const pages::PageServer page_server(pages, std::string(config.pages_origin));
         const auto icon = window_icon_rgba(config.main_window.icon_size);
         const auto& window = config.main_window;
-        shell->create_window(
-            {.label = window.label,
-             .title = window.title,
-             .width = window.width,
-             .height = window.height,
-             .resizable = window.resizable,
-             .decorated = window.decorated,
-             .transparent = window.transparent,
-             .icon_rgba = icon,
-             .icon_size = window.icon_size},
-            {.app_origin = std::string(config.pages_origin),
-             .first_page = std::string(config.first_page),
-             .page_server = kDevelopmentPages ? nullptr : &page_server,
-             .bridge_script = bridge::bridge_script(config.backend_base_url),
-             .on_message = [&bridge](std::string_view message,
-                                     std::shared_ptr<shell::PageReply> reply) {
-                 bridge.handle(message, std::move(reply));
-             }});
+        shell->create_window({.label = window.label,
+                              .title = window.title,
+                              .width = window.width,
+                              .height = window.height,
+                              .resizable = window.resizable,
+                              .decorated = window.decorated,
+                              .transparent = window.transparent,
+                              .icon_rgba = icon,
+                              .icon_size = window.icon_size},
+                             {.app_origin = std::string(config.pages_origin),
+                              .first_page = std::string(config.first_page),
+                              .page_server = kDevelopmentPages ? nullptr : &page_server,
+                              .bridge_script = bridge::bridge_script(config.backend_base_url),
+                              .on_message = [&bridge](std::string_view message,
+                                                      std::shared_ptr<shell::PageReply> reply) {
+                                  bridge.handle(message, std::move(reply));
+                              }});
         run_startup_hook(*shell);
 
         shell->run();

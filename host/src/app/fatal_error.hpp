@@ -8,7 +8,7 @@ namespace hexbuster::app {
 // A broken invariant of the host (the main window missing, the music's folder unknown): the process
 // cannot go on. Thrown where it is found, caught once at the boundary that stops the process.
 class FatalError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

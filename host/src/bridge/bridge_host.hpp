@@ -14,13 +14,13 @@ namespace hexbuster::bridge {
 // request) and answers it. This is the boundary for page input: a bad message is answered with an
 // error, never thrown back into the shell; only a broken invariant stops the process.
 class BridgeHost {
-public:
+  public:
     BridgeHost(commands::CommandDispatcher& dispatcher, net::BackendFetch& fetch,
                shell::Shell& shell);
 
     void handle(std::string_view message, std::shared_ptr<shell::PageReply> reply);
 
-private:
+  private:
     void invoke(const nlohmann::json& message, shell::PageReply& reply);
     void fetch(const nlohmann::json& message, std::shared_ptr<shell::PageReply> reply);
     void window_request(const nlohmann::json& message, shell::PageReply& reply);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "common/outcome.hpp"
 #include "shell/shell.hpp"
@@ -15,14 +14,13 @@ namespace hexbuster::commands {
 // a JSON result or an error string for the page. A broken invariant (no window "main", the music's
 // folder unknown) throws app::FatalError instead of answering.
 class CommandDispatcher {
-public:
-    CommandDispatcher(shell::Shell& shell, user::UserState& user_state,
-                      sound::HostSounds& sounds);
+  public:
+    CommandDispatcher(shell::Shell& shell, user::UserState& user_state, sound::HostSounds& sounds);
 
     // `arguments_json` is the argument object as JSON text; commands without arguments ignore it.
     Outcome<nlohmann::json> dispatch(std::string_view command, std::string_view arguments_json);
 
-private:
+  private:
     void start_music();
 
     shell::Shell& shell_;

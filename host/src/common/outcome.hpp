@@ -15,7 +15,7 @@ struct Failure {
 // Either a value or a Failure. Reading the wrong side is a programmer error.
 template <class T>
 class Outcome {
-public:
+  public:
     Outcome(T value) : state_(std::move(value)) {}
     Outcome(Failure failure) : state_(std::move(failure)) {}
 
@@ -35,7 +35,7 @@ public:
         return std::get<Failure>(state_).message;
     }
 
-private:
+  private:
     std::variant<T, Failure> state_;
 };
 

@@ -19,9 +19,8 @@ bool is_token(std::string_view text) {
 }
 
 bool is_header_value(std::string_view text) {
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        return c == '\r' || c == '\n' || c == '\0';
-    });
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
 bool has_header(const HttpRequest& request, std::string_view wanted) {

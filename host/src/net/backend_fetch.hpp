@@ -1,9 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "common/outcome.hpp"
 #include "net/http_client.hpp"
@@ -24,7 +23,7 @@ Outcome<nlohmann::json> page_answer(const HttpResponse& response);
 // `fetch` on behalf of the pages, limited to the backend: a URL outside `base_url` + "/*" fails
 // at once and sends nothing.
 class BackendFetch {
-public:
+  public:
     using Done = std::function<void(Outcome<nlohmann::json>)>;
 
     BackendFetch(std::string base_url, HttpClient& client);
@@ -33,7 +32,7 @@ public:
     void fetch(HttpRequest request, Done done);
     const std::string& base_url() const { return base_url_; }
 
-private:
+  private:
     std::string base_url_;
     HttpClient& client_;
 };

@@ -36,7 +36,7 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* t
 // One curl share handle holding the cookie engine (and the DNS cache), with the locks curl asks
 // for when several workers use it at once.
 class HttpClient::SharedCookies {
-public:
+  public:
     SharedCookies() : share_(curl_share_init()) {
         assert(share_ != nullptr);
         curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &SharedCookies::lock);
@@ -51,7 +51,7 @@ public:
 
     CURLSH* handle() const { return share_; }
 
-private:
+  private:
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
         static_cast<SharedCookies*>(self)->locks_[data].lock();
     }

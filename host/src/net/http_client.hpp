@@ -18,7 +18,7 @@ namespace hexbuster::net {
 // so a session cookie set by one answer travels with the next request, as in a browser; nothing
 // is written to disk. Redirects are not followed (a redirect could leave the backend's scope).
 class HttpClient {
-public:
+  public:
     using Completion = std::function<void(Outcome<HttpResponse>)>;
 
     explicit HttpClient(std::size_t worker_count = 2);
@@ -30,7 +30,7 @@ public:
     // `done` runs on a worker thread once the request has an answer or has failed.
     void send(HttpRequest request, Completion done);
 
-private:
+  private:
     struct Job {
         HttpRequest request;
         Completion done;

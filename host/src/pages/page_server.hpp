@@ -17,13 +17,13 @@ struct ServedPage {
 // Answers the web view's requests to the app origin from the page table. Read-only: safe on any
 // thread. Every request gets a page (the start page at worst) unless even that is damaged.
 class PageServer {
-public:
+  public:
     PageServer(const PageTable& table, std::string origin);
 
     Outcome<ServedPage> serve(std::string_view url) const;
     const std::string& origin() const { return origin_; }
 
-private:
+  private:
     const PageTable& table_;
     std::string origin_;
 };

@@ -16,13 +16,13 @@ struct PageFile {
 
 // The page set as generated at build time, sorted by path (byte order) for binary search.
 class PageTable {
-public:
+  public:
     explicit PageTable(std::span<const PageFile> files);
 
     const PageFile* find(std::string_view path) const;
     std::span<const PageFile> files() const { return files_; }
 
-private:
+  private:
     std::span<const PageFile> files_;
 };
 

@@ -32,7 +32,9 @@ std::string decode_escapes(std::string_view text) {
     return bytes;
 }
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // Length of the well-formed UTF-8 sequence at `at`, or the length of its maximal invalid prefix
 // (at least 1) with `valid` false. Follows the Unicode table of well-formed byte sequences.

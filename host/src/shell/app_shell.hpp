@@ -38,7 +38,7 @@ struct WebViewSettings {
 
 // The window system as the application builds on it: creating the windows, then the event loop.
 class AppShell : public Shell {
-public:
+  public:
     // The window with its web view, loading `first_page`. Throws std::runtime_error when the
     // window or the web view cannot be created.
     virtual Window& create_window(const WindowSettings& window, WebViewSettings view) = 0;

@@ -2,16 +2,15 @@
 
 #include <functional>
 #include <memory>
-#include <string_view>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string_view>
 
 namespace hexbuster::shell {
 
 // The answer to one page message: the page's promise resolves with a JSON value or rejects with an
 // error carrying the message. Answered exactly once, on the UI thread.
 class PageReply {
-public:
+  public:
     virtual ~PageReply() = default;
     virtual void resolve(const nlohmann::json& value) = 0;
     virtual void reject(std::string_view message) = 0;

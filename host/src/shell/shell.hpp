@@ -10,7 +10,7 @@ namespace hexbuster::shell {
 // The window system: windows by label, the event loop, and the one way for other threads to get
 // work onto the UI thread.
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
 
     // Null when no window carries the label.

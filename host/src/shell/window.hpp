@@ -14,7 +14,7 @@ struct PhysicalSize {
 
 // What the commands and the start-up hook ask of a window. Every call is made on the UI thread.
 class Window {
-public:
+  public:
     virtual ~Window() = default;
 
     // Size of the client area, the frame not included.

@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-
-#include <nlohmann/json.hpp>
 
 namespace hexbuster::user {
 namespace {
@@ -17,7 +16,7 @@ constexpr std::string_view kArgument = "user";
 // nlohmann keeps the last of two equal keys silently; this watches the parse for a key repeated
 // inside the `user` object (or `user` itself repeated) so the decoder can name it.
 class DuplicateKeyWatch {
-public:
+  public:
     bool on_event(int depth, json::parse_event_t event, const json& parsed) {
         if (event == json::parse_event_t::key) {
             const auto& key = parsed.get_ref<const std::string&>();
@@ -37,7 +36,7 @@ public:
 
     const std::optional<std::string>& duplicate() const { return duplicate_; }
 
-private:
+  private:
     void note(const std::string& key) {
         if (!duplicate_) duplicate_ = key;
     }
@@ -116,8 +115,8 @@ Outcome<User> decode_user_argument(std::string_view arguments_json) {
     auto created_at = read_text(object, "createdAt");
     if (!created_at) return Failure{created_at.error()};
 
-    return User{std::move(username).value(), std::move(email).value(),
-                std::move(password).value(), top_score.value(), std::move(created_at).value()};
+    return User{std::move(username).value(), std::move(email).value(), std::move(password).value(),
+                top_score.value(), std::move(created_at).value()};
 }
 
 }  // namespace hexbuster::user

@@ -9,11 +9,11 @@ namespace hexbuster::user {
 // The one signed-in user record, in memory for the life of the process. It is replaced whole,
 // never merged; the lock is held only for the copy in or out.
 class UserState {
-public:
+  public:
     void replace(User user);
     User copy() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     User user_;
 };

@@ -14,8 +14,9 @@ pixel() { convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,
 position() { xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p'; }
 client_size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 
+# SDL's disk driver stands in for a sound card: the music really plays, into a file.
 start_host() {
-  "$host" 2>"$out/host.stderr" &
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" "$host" 2>"$out/host.stderr" &
   host_pid=$!
   trap 'kill "$host_pid" 2>/dev/null || true' EXIT
   window=$(timeout 30 xdotool search --sync --name '^Radarod aru zevaz$' | head -1)

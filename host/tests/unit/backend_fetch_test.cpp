@@ -12,7 +12,7 @@ namespace {
 using nlohmann::json;
 
 class BackendFetchTest : public testing::Test {
-protected:
+  protected:
     std::string base() const { return "http://127.0.0.1:" + std::to_string(server.port()); }
 
     // The page's view of one fetch: the answer object or the failure message.
@@ -34,7 +34,8 @@ protected:
 TEST_F(BackendFetchTest, AnswersOkStatusAndParsedData) {
     const auto answer = get("/users");
     ASSERT_TRUE(answer.ok()) << answer.error();
-    EXPECT_EQ(answer.value(), (json{{"ok", true}, {"status", 200}, {"data", {{"path", "/users"}}}}));
+    EXPECT_EQ(answer.value(),
+              (json{{"ok", true}, {"status", 200}, {"data", {{"path", "/users"}}}}));
 }
 
 TEST_F(BackendFetchTest, SendsTheBodyAsJson) {
@@ -81,26 +82,30 @@ TEST_P(FetchAnswers, ShapeTheBodyLikeThePagesExpect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetchAnswers,
-    testing::Values(
-        AnswerCase{"empty_success_is_empty_object", "/empty",
-                   {{"ok", true}, {"status", 200}, {"data", json::object()}}},
-        AnswerCase{"non_json_success_fails", "/text", nullptr},
-        AnswerCase{"error_status_keeps_its_json", "/missing",
-                   {{"ok", false}, {"status", 404}, {"data", {{"error", "no such thing"}}}}},
-        AnswerCase{"error_status_text_is_handed_over", "/missing-text",
-                   {{"ok", false}, {"status", 404}, {"data", "Not Found"}}},
-        AnswerCase{"redirects_are_not_followed", "/redirect",
-                   {{"ok", false}, {"status", 302}, {"data", nullptr}}}),
+    testing::Values(AnswerCase{"empty_success_is_empty_object",
+                               "/empty",
+                               {{"ok", true}, {"status", 200}, {"data", json::object()}}},
+                    AnswerCase{"non_json_success_fails", "/text", nullptr},
+                    AnswerCase{
+                        "error_status_keeps_its_json",
+                        "/missing",
+                        {{"ok", false}, {"status", 404}, {"data", {{"error", "no such thing"}}}}},
+                    AnswerCase{"error_status_text_is_handed_over",
+                               "/missing-text",
+                               {{"ok", false}, {"status", 404}, {"data", "Not Found"}}},
+                    AnswerCase{"redirects_are_not_followed",
+                               "/redirect",
+                               {{"ok", false}, {"status", 302}, {"data", nullptr}}}),
     [](const auto& test) { return test.param.name; });
 
 TEST(FetchMessages, RefuseWhatWouldForgeARequest) {
     const json url = "http://127.0.0.1:8787/x";
-    for (const json& message : {json{{"method", "GET"}},
-                                json{{"url", url}, {"method", "GET / HTTP/1.1\r\nX: y"}},
-                                json{{"url", url}, {"headers", {{"X-A", "1\r\nCookie: stolen"}}}},
-                                json{{"url", url}, {"headers", {{"Bad Name", "1"}}}},
-                                json{{"url", url}, {"headers", {{"X-A", 1}}}},
-                                json{{"url", url}, {"body", json::object()}}}) {
+    for (const json& message :
+         {json{{"method", "GET"}}, json{{"url", url}, {"method", "GET / HTTP/1.1\r\nX: y"}},
+          json{{"url", url}, {"headers", {{"X-A", "1\r\nCookie: stolen"}}}},
+          json{{"url", url}, {"headers", {{"Bad Name", "1"}}}},
+          json{{"url", url}, {"headers", {{"X-A", 1}}}},
+          json{{"url", url}, {"body", json::object()}}}) {
         EXPECT_FALSE(read_fetch_message(message).ok()) << message.dump();
     }
 }

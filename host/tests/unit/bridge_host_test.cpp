@@ -22,13 +22,13 @@ struct RecordedReply final : shell::PageReply {
 struct MessageCase {
     std::string name;
     std::string message;
-    std::optional<json> value;      // expected resolution
-    std::string error;              // else the expected rejection
+    std::optional<json> value;  // expected resolution
+    std::string error;          // else the expected rejection
     std::vector<std::string> window_operations;
 };
 
 class BridgeMessages : public testing::TestWithParam<MessageCase> {
-protected:
+  protected:
     BridgeMessages() { shell.main.emplace(); }
 
     testing_support::RecordingShell shell;
@@ -58,29 +58,54 @@ TEST_P(BridgeMessages, AnswerEveryMessageOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BridgeMessages,
     testing::Values(
-        MessageCase{"invoke", R"({"kind":"invoke","command":"play","args":"{}"})", json(nullptr),
-                    "", {"size 809x832", "frame on"}},
-        MessageCase{"invoke_without_args", R"({"kind":"invoke","command":"get_user"})",
+        MessageCase{"invoke",
+                    R"({"kind":"invoke","command":"play","args":"{}"})",
+                    json(nullptr),
+                    "",
+                    {"size 809x832", "frame on"}},
+        MessageCase{"invoke_without_args",
+                    R"({"kind":"invoke","command":"get_user"})",
                     json::parse(R"({"username":"","email":"","password":"","topScore":0,
                                     "createdAt":""})"),
-                    "", {}},
-        MessageCase{"invoke_not_found", R"({"kind":"invoke","command":"foo","args":"{}"})", {},
-                    "command foo not found", {}},
-        MessageCase{"invoke_without_command", R"({"kind":"invoke"})", {},
-                    "invoke needs a command name", {}},
-        MessageCase{"fetch_outside_scope", R"({"kind":"fetch","url":"https://example.com/x"})",
-                    {}, "fetch refused: https://example.com/x is outside the backend", {}},
+                    "",
+                    {}},
+        MessageCase{"invoke_not_found",
+                    R"({"kind":"invoke","command":"foo","args":"{}"})",
+                    {},
+                    "command foo not found",
+                    {}},
+        MessageCase{"invoke_without_command",
+                    R"({"kind":"invoke"})",
+                    {},
+                    "invoke needs a command name",
+                    {}},
+        MessageCase{"fetch_outside_scope",
+                    R"({"kind":"fetch","url":"https://example.com/x"})",
+                    {},
+                    "fetch refused: https://example.com/x is outside the backend",
+                    {}},
         MessageCase{"fetch_bad_method",
-                    R"({"kind":"fetch","url":"http://127.0.0.1:8787/x","method":"G T"})", {},
-                    "fetch: the method is not a valid HTTP method", {}},
-        MessageCase{"drag", R"({"kind":"window","request":"start_drag"})", json(nullptr), "",
-                    {"drag"}},
-        MessageCase{"maximise_refused", R"({"kind":"window","request":"toggle_maximize"})", {},
-                    "window request toggle_maximize is not allowed", {}},
-        MessageCase{"resize_refused", R"({"kind":"window","request":"set_size"})", {},
-                    "window request set_size is not allowed", {}},
-        MessageCase{"unknown_kind", R"({"kind":"shell","command":"rm"})", {},
-                    "the host has no shell service", {}},
+                    R"({"kind":"fetch","url":"http://127.0.0.1:8787/x","method":"G T"})",
+                    {},
+                    "fetch: the method is not a valid HTTP method",
+                    {}},
+        MessageCase{
+            "drag", R"({"kind":"window","request":"start_drag"})", json(nullptr), "", {"drag"}},
+        MessageCase{"maximise_refused",
+                    R"({"kind":"window","request":"toggle_maximize"})",
+                    {},
+                    "window request toggle_maximize is not allowed",
+                    {}},
+        MessageCase{"resize_refused",
+                    R"({"kind":"window","request":"set_size"})",
+                    {},
+                    "window request set_size is not allowed",
+                    {}},
+        MessageCase{"unknown_kind",
+                    R"({"kind":"shell","command":"rm"})",
+                    {},
+                    "the host has no shell service",
+                    {}},
         MessageCase{"not_json", "{", {}, "the host cannot read this message", {}},
         MessageCase{"not_an_object", "[1]", {}, "the host cannot read this message", {}}),
     [](const auto& test) { return test.param.name; });

@@ -17,7 +17,7 @@ const std::string kUser =
     R"({"user":{"username":"ada","email":"ada@example.com","password":"pw","topScore":300,"createdAt":""}})";
 
 class Dispatcher : public testing::Test {
-protected:
+  protected:
     void SetUp() override { shell.main.emplace(); }
 
     // Runs one command; the window's and the sounds' operations land in one log.
@@ -58,18 +58,22 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"not_connected", {"not_connected"}, {"laugh"}},
         SequenceCase{"login", {"login"}, {"size 400x650"}},
         SequenceCase{"signin", {"signin"}, {"size 400x800"}},
-        SequenceCase{"home_music_then_size_then_frame_off", {"home"},
+        SequenceCase{"home_music_then_size_then_frame_off",
+                     {"home"},
                      {"music", "size 700x850", "frame off"}},
         SequenceCase{"play_size_then_frame_on", {"play"}, {"size 809x832", "frame on"}},
-        SequenceCase{"play_then_home", {"play", "home"},
+        SequenceCase{"play_then_home",
+                     {"play", "home"},
                      {"size 809x832", "frame on", "music", "size 700x850", "frame off"}},
-        SequenceCase{"two_homes_two_musics", {"home", "home"},
-                     {"music", "size 700x850", "frame off", "music", "size 700x850",
-                      "frame off"}},
-        SequenceCase{"hide_then_show_takes_focus", {"hide_window", "show_window"},
+        SequenceCase{"two_homes_two_musics",
+                     {"home", "home"},
+                     {"music", "size 700x850", "frame off", "music", "size 700x850", "frame off"}},
+        SequenceCase{"hide_then_show_takes_focus",
+                     {"hide_window", "show_window"},
                      {"hide", "show", "focus"}},
         SequenceCase{"minimize_then_show_keeps_it_minimized",
-                     {"minimize_window", "show_window"}, {"minimize", "show"}},
+                     {"minimize_window", "show_window"},
+                     {"minimize", "show"}},
         SequenceCase{"close_is_only_requested", {"close_window"}, {"close requested"}}),
     [](const auto& test) { return test.param.name; });
 
@@ -96,9 +100,8 @@ TEST_F(Dispatcher, CommandsWithoutArgumentsIgnoreWhateverComes) {
 TEST_F(Dispatcher, SizesAreDevicePixelsAtEveryScale) {
     for (const double scale : {1.0, 1.5}) {
         shell.main.emplace(scale);
-        EXPECT_EQ(shell.main->client_size(),
-                  (shell::PhysicalSize{static_cast<int>(400 * scale),
-                                       static_cast<int>(650 * scale)}));
+        EXPECT_EQ(shell.main->client_size(), (shell::PhysicalSize{static_cast<int>(400 * scale),
+                                                                  static_cast<int>(650 * scale)}));
         run("login");
         EXPECT_EQ(shell.main->client_size(), (shell::PhysicalSize{400, 650})) << scale;
         run("play");
@@ -109,13 +112,17 @@ TEST_F(Dispatcher, SizesAreDevicePixelsAtEveryScale) {
 TEST_F(Dispatcher, GetUserStartsEmpty) {
     const auto user = run("get_user");
     ASSERT_TRUE(user.ok());
-    EXPECT_EQ(user.value(), nlohmann::json::parse(
-                                R"({"username":"","email":"","password":"","topScore":0,"createdAt":""})"));
+    EXPECT_EQ(user.value(),
+              nlohmann::json::parse(
+                  R"({"username":"","email":"","password":"","topScore":0,"createdAt":""})"));
 }
 
 TEST_F(Dispatcher, SetUserThenGetUserAnswersTheWholeNewRecord) {
     ASSERT_TRUE(run("set_user", kUser).ok());
-    ASSERT_TRUE(run("set_user", R"({"user":{"username":"bob","email":"","password":"","topScore":1,"createdAt":"now"}})").ok());
+    ASSERT_TRUE(
+        run("set_user",
+            R"({"user":{"username":"bob","email":"","password":"","topScore":1,"createdAt":"now"}})")
+            .ok());
     EXPECT_EQ(run("get_user").value(),
               nlohmann::json::parse(
                   R"({"username":"bob","email":"","password":"","topScore":1,"createdAt":"now"})"));

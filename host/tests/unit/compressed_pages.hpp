@@ -13,7 +13,7 @@ namespace hexbuster::testing_support {
 
 // A page table built in the test from path → content, compressed like the generator does.
 class CompressedPages {
-public:
+  public:
     explicit CompressedPages(const std::map<std::string, std::string>& files) {
         for (const auto& [path, content] : files) {
             std::string packed(BrotliEncoderMaxCompressedSize(content.size()) + 16, '\0');
@@ -43,7 +43,7 @@ public:
 
     pages::PageTable table() const { return pages::PageTable(files_); }
 
-private:
+  private:
     struct Stored {
         std::string path;
         std::string packed;

@@ -14,7 +14,7 @@ namespace hexbuster::testing_support {
 // Runs the backend stand-in (support/loopback_server.py) for the life of the object. Ready once
 // the constructor returns: the server prints its port only after it listens.
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() {
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe failed");
@@ -43,7 +43,7 @@ public:
 
     int port() const { return port_; }
 
-private:
+  private:
     pid_t pid_ = 0;
     int port_ = 0;
 };

@@ -13,7 +13,7 @@ namespace hexbuster::testing_support {
 // A window that records every operation in order and models what the display would show: a
 // client area in logical units scaled by the display's factor.
 class RecordingWindow final : public shell::Window {
-public:
+  public:
     explicit RecordingWindow(double scale = 1.0) : scale_(scale) {}
 
     std::vector<std::string> operations;
@@ -61,7 +61,7 @@ public:
     void extend_frame_into_client_area() override { operations.push_back("shadow"); }
     void begin_drag() override { operations.push_back("drag"); }
 
-private:
+  private:
     double scale_;
     // The start size: 400 × 650 logical units.
     double logical_width_ = 400;
@@ -70,7 +70,7 @@ private:
 
 // A shell with at most one window, "main", whose UI-thread queue the test drains itself.
 class RecordingShell final : public shell::Shell {
-public:
+  public:
     std::optional<RecordingWindow> main;
     std::deque<std::function<void()>> ui_tasks;
 

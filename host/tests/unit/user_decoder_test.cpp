@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 namespace hexbuster::user {
@@ -15,7 +14,9 @@ struct DecodeCase {
     std::string error;  // empty: accepted
 };
 
-std::string with_user(const std::string& fields) { return R"({"user":{)" + fields + "}}"; }
+std::string with_user(const std::string& fields) {
+    return R"({"user":{)" + fields + "}}";
+}
 
 const std::string kFields =
     R"("username":"ada","email":"ada@example.com","password":"pw","createdAt":"2024-01-01")";
@@ -40,9 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"largest_score", with_user(kFields + R"(,"topScore":4294967295)"), ""},
         DecodeCase{"whole_float", with_user(kFields + R"(,"topScore":3e2)"), ""},
         DecodeCase{"extra_key", with_user(kFields + R"(,"topScore":1,"admin":true)"), ""},
-        DecodeCase{"other_arguments", R"({"other":{"username":1,"username":2},"user":{)" +
-                                           kFields + R"(,"topScore":1}})",
-                   ""},
+        DecodeCase{
+            "other_arguments",
+            R"({"other":{"username":1,"username":2},"user":{)" + kFields + R"(,"topScore":1}})",
+            ""},
         DecodeCase{"fraction", with_user(kFields + R"(,"topScore":12.5)"),
                    "field `topScore` must be a whole number from 0 to 4294967295"},
         DecodeCase{"negative", with_user(kFields + R"(,"topScore":-1)"),
@@ -57,21 +59,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "field `topScore` must be a whole number, found a string"},
         DecodeCase{"null_score", with_user(kFields + R"(,"topScore":null)"),
                    "field `topScore` must be a whole number, found null"},
-        DecodeCase{"null_email",
-                   with_user(
-                       R"("username":"ada","email":null,"password":"pw","createdAt":"","topScore":1)"),
-                   "field `email` must be a string, found null"},
-        DecodeCase{"number_name",
-                   with_user(
-                       R"("username":7,"email":"","password":"pw","createdAt":"","topScore":1)"),
-                   "field `username` must be a string, found a number"},
+        DecodeCase{
+            "null_email",
+            with_user(
+                R"("username":"ada","email":null,"password":"pw","createdAt":"","topScore":1)"),
+            "field `email` must be a string, found null"},
+        DecodeCase{
+            "number_name",
+            with_user(R"("username":7,"email":"","password":"pw","createdAt":"","topScore":1)"),
+            "field `username` must be a string, found a number"},
         DecodeCase{"missing_email",
                    with_user(R"("username":"ada","password":"pw","createdAt":"","topScore":1)"),
                    "missing field `email`"},
         DecodeCase{"duplicate_key", with_user(kFields + R"(,"topScore":1,"email":"b@example.com")"),
                    "key `email` is given twice"},
-        DecodeCase{"duplicate_argument",
-                   R"({"user":{)" + kFields + R"(,"topScore":1},"user":{}})",
+        DecodeCase{"duplicate_argument", R"({"user":{)" + kFields + R"(,"topScore":1},"user":{}})",
                    "key `user` is given twice"},
         DecodeCase{"no_user", R"({})", "missing argument `user`"},
         DecodeCase{"user_not_object", R"({"user":[1]})", "`user` must be a JSON object"},

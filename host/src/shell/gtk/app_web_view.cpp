@@ -38,23 +38,22 @@ AppWebView::AppWebView(WebViewSettings settings)
     webkit_user_content_manager_add_script(content_.get(), script);
     webkit_user_script_unref(script);
     webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), "host",
-                                                                            nullptr);
+                                                                           nullptr);
     g_signal_connect(content_.get(), "script-message-with-reply-received::host",
                      G_CALLBACK(&AppWebView::on_message), this);
 
     // The game and the pages play Web Audio without waiting for a click.
     const GObjectPtr<WebKitWebsitePolicies> policies(
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
-    GtkWidget* view = GTK_WIDGET(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
-        content_.get(), "website-policies", policies.get(), nullptr));
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                              "user-content-manager", content_.get(),
+                                              "website-policies", policies.get(), nullptr));
     if (view == nullptr) throw std::runtime_error("the web view cannot be created");
     view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
 
     const GdkRGBA transparent{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_.get(), &transparent);
-    g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(&AppWebView::on_decide_policy),
-                     this);
+    g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(&AppWebView::on_decide_policy), this);
 }
 
 void AppWebView::load_first_page() {
@@ -91,9 +90,8 @@ gboolean AppWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
     }
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
         auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-        WebKitURIRequest* request =
-            webkit_navigation_action_get_request(
-                webkit_navigation_policy_decision_get_navigation_action(navigation));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(
+            webkit_navigation_policy_decision_get_navigation_action(navigation));
         const char* uri = webkit_uri_request_get_uri(request);
         if (!self.is_app_page(uri)) {
             std::fprintf(stderr, "navigation blocked: %s\n", uri != nullptr ? uri : "(none)");

@@ -11,7 +11,7 @@ namespace hexbuster::shell::gtk {
 // bridge script for pages of the app origin only, page messages refused from any other page, and
 // navigation kept inside the app origin.
 class AppWebView {
-public:
+  public:
     explicit AppWebView(WebViewSettings settings);
     AppWebView(const AppWebView&) = delete;
     AppWebView& operator=(const AppWebView&) = delete;
@@ -19,7 +19,7 @@ public:
     GtkWidget* widget() const { return GTK_WIDGET(view_.get()); }
     void load_first_page();
 
-private:
+  private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                                WebKitScriptMessageReply* reply, gpointer self);
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

@@ -124,7 +124,9 @@ bool GtkMainWindow::is_visible() const {
     return window_ != nullptr && gtk_widget_get_visible(GTK_WIDGET(window_));
 }
 
-bool GtkMainWindow::is_minimized() const { return minimized_; }
+bool GtkMainWindow::is_minimized() const {
+    return minimized_;
+}
 
 bool GtkMainWindow::is_foreground() const {
     return window_ != nullptr && gtk_window_is_active(window_);
@@ -146,15 +148,19 @@ bool GtkMainWindow::button_held(guint button) const {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(native));
     GdkModifierType mask{};
     gdk_window_get_device_position(native, gdk_seat_get_pointer(seat), nullptr, nullptr, &mask);
-    const guint button_masks[] = {0, GDK_BUTTON1_MASK, GDK_BUTTON2_MASK, GDK_BUTTON3_MASK,
-                                  GDK_BUTTON4_MASK, GDK_BUTTON5_MASK};
+    const guint button_masks[] = {0,
+                                  GDK_BUTTON1_MASK,
+                                  GDK_BUTTON2_MASK,
+                                  GDK_BUTTON3_MASK,
+                                  GDK_BUTTON4_MASK,
+                                  GDK_BUTTON5_MASK};
     return button < std::size(button_masks) && (mask & button_masks[button]) != 0;
 }
 
 void GtkMainWindow::begin_drag() {
     if (window_ == nullptr || !last_press_ || !button_held(last_press_->button)) return;
-    gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_->button),
-                               last_press_->x_root, last_press_->y_root, last_press_->time);
+    gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_->button), last_press_->x_root,
+                               last_press_->y_root, last_press_->time);
 }
 
 }  // namespace hexbuster::shell::gtk

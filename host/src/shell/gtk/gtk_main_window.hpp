@@ -13,7 +13,7 @@ namespace hexbuster::shell::gtk {
 
 // A top-level GTK window holding the app's web view. Owns the widget until it is closed.
 class GtkMainWindow final : public Window {
-public:
+  public:
     GtkMainWindow(const WindowSettings& settings, WebViewSettings view_settings,
                   std::function<void()> on_closed);
     ~GtkMainWindow() override;
@@ -36,7 +36,7 @@ public:
     void extend_frame_into_client_area() override;
     void begin_drag() override;
 
-private:
+  private:
     struct Press {
         guint button;
         int x_root;

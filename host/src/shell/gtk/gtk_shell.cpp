@@ -13,7 +13,7 @@ namespace hexbuster::shell {
 namespace {
 
 class GtkShell final : public AppShell {
-public:
+  public:
     GtkShell(std::string_view application_id, std::string_view application_name) {
         if (!gtk_init_check(nullptr, nullptr)) {
             throw std::runtime_error("cannot open the display");
@@ -54,7 +54,7 @@ public:
 
     void run() override { gtk_main(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<gtk::GtkMainWindow>> windows_;
     std::size_t closed_ = 0;
 };

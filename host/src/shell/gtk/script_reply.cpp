@@ -1,9 +1,8 @@
 #include "shell/gtk/script_reply.hpp"
 
 #include <cassert>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "shell/gtk/gobject_ptr.hpp"
 

@@ -10,7 +10,7 @@ namespace hexbuster::shell::gtk {
 // (a fresh context crashes the UI process after a few thousand replies). A reply dropped
 // unanswered rejects the promise rather than leaving it pending forever.
 class ScriptReply final : public PageReply {
-public:
+  public:
     ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context);
     ~ScriptReply() override;
     ScriptReply(const ScriptReply&) = delete;
@@ -19,7 +19,7 @@ public:
     void resolve(const nlohmann::json& value) override;
     void reject(std::string_view message) override;
 
-private:
+  private:
     WebKitScriptMessageReply* reply_;
     JSCContext* context_;
     bool answered_ = false;
