@@ -1,8 +1,10 @@
-// One simulated hour of play with random spawns and a scripted player who fires, turns, reloads and
+// One simulated hour of play with random spawns and a scripted player who aims, fires, reloads and
 // uses fast fire: nothing crashes, no transform becomes NaN, and the world holds only what is alive.
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <limits>
+#include <numbers>
 
 #include "gameplay_fixture.hpp"
 
@@ -16,14 +18,26 @@ constexpr int hour = 60 * 60 * steps_per_second;
 /// Entities the scene is built from (camera, arena, turret, aim line, eight HUD pieces).
 constexpr std::size_t scene_entities = 12;
 
-/// The player's hands at `step`: fire almost always, turn both ways, fast fire now and then, reload.
-void script_keys(engine::Keyboard& keys, int step) {
+/// The player's hands at `step`: turn towards the nearest enemy, fire while one is in line (tapping
+/// Space, which fires in and out of rifle mode), reload when low, and use fast fire now and then.
+void script_keys(Game& game, int step) {
+    engine::Keyboard& keys = game.keys();
     const auto set = [&](Key key, bool down) { down ? keys.press(key) : keys.release(key); };
-    set(Key::Space, step % (20 * steps_per_second) >= steps_per_second);
-    set(Key::ArrowLeft, step % 240 < 30);
-    set(Key::KeyD, step % 240 >= 120 && step % 240 < 140);
-    set(Key::ShiftLeft, step % 600 < 100);
-    set(Key::KeyR, step % (7 * steps_per_second) == 0);
+    float nearest = std::numeric_limits<float>::infinity();
+    float turn = 0;
+    for (const auto& [entity, enemy, transform] : game.world().view<Enemy, engine::Transform>()) {
+        const float distance = transform.translation.xy().length();
+        if (distance >= nearest) continue;
+        nearest = distance;
+        turn = std::remainder(std::atan2(transform.translation.y, transform.translation.x) - game.heading(),
+                              2 * std::numbers::pi_v<float>);
+    }
+    set(Key::ArrowLeft, turn > 0.05f);
+    set(Key::KeyD, turn < -0.05f);
+    const bool in_line = game.aim_helper_sprite().image == game.images().aim_helper_red;
+    set(Key::Space, in_line && step % 2 == 0);
+    set(Key::ShiftLeft, step % 3600 < 600);
+    set(Key::KeyR, !in_line && game.player().bullets < 5 && step % 30 == 0);
 }
 
 bool finite(const engine::Transform& transform) {
@@ -43,9 +57,9 @@ TEST(Marathon, AnHourOfPlayKeepsEveryTransformFiniteAndTheWorldBounded) {
     Game game(2026);
     std::size_t most_enemies = 0;
     std::size_t most_entities = 0;
-    std::uint64_t enemies_seen = 0;
+    std::uint64_t spawn_periods = 0;
     for (int step = 0; step < hour; ++step) {
-        script_keys(game.keys(), step);
+        script_keys(game, step);
         // Stands in for a player good enough to last the hour, so the playing phase runs throughout
         // (the end of a game has tests of its own). Well above the 8 a monster kill caps it at.
         if (game.health().value < 100) game.set_health(100);
@@ -65,13 +79,14 @@ TEST(Marathon, AnHourOfPlayKeepsEveryTransformFiniteAndTheWorldBounded) {
         ASSERT_LT(sounds, 1000u) << "sounds end and their players go";
         most_enemies = std::max(most_enemies, enemies);
         most_entities = std::max(most_entities, world.entity_count());
-        enemies_seen = game.global().spawn_ticks;
+        spawn_periods = game.global().spawn_ticks;
     }
     EXPECT_FALSE(game.world().resource<AppState>().game_over);
-    EXPECT_GT(game.global().score, 0u);
-    std::printf("marathon: %d steps, spawn periods %llu, score %u, enemies alive at the end %zu (most %zu), "
-                "entities alive at the end %zu (most %zu), peak RSS %ld KiB\n",
-                hour, static_cast<unsigned long long>(enemies_seen), game.global().score, game.count_enemies(),
+    EXPECT_GT(game.global().troll_kills, 30u);
+    std::printf("marathon: %d steps, spawn periods %llu, score %u, kills %u/%u/%u, enemies alive at the end %zu "
+                "(most %zu), entities alive at the end %zu (most %zu), peak RSS %ld KiB\n",
+                hour, static_cast<unsigned long long>(spawn_periods), game.global().score, game.global().troll_kills,
+                game.global().monster_kills, game.global().angry_troll_kills, game.count_enemies(),
                 most_enemies, game.world().entity_count(), most_entities, peak_rss_kib());
     RecordProperty("peak_rss_kib", static_cast<int>(peak_rss_kib()));
     RecordProperty("most_entities", static_cast<int>(most_entities));
