@@ -20,7 +20,8 @@ constexpr float speed_decay = 1.1f;
 constexpr std::int8_t magazine = 20;
 /// Rifle mode, when earned back, tops the magazine up to at least this.
 constexpr std::int8_t riffle_refill = 10;
-/// After this long of coasting a new turn has to wait until the coast ends.
+/// Once a coast has run longer than this (in whole milliseconds), a new turn waits for its end:
+/// a held key restarts the timer every step and never gets there.
 constexpr std::int64_t turn_gate_millis = 99;
 
 Timer once(float seconds) { return Timer::from_seconds(seconds, TimerMode::Once); }
