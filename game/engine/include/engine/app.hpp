@@ -2,12 +2,10 @@
 // One game application: the world, the schedule, the platform, and the frame loop that serves the
 // web and the headless platform alike.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
-#include <string_view>
-#include <map>
-#include <vector>
 
 #include "engine/draw_list.hpp"
 #include "engine/embedded_assets.hpp"

@@ -28,7 +28,7 @@ public:
     virtual void play_sound(uint32_t playback, uint32_t sound, std::string_view path, float volume,
                             bool looping) = 0;
     virtual void stop_sound(uint32_t playback) = 0;
-    /// Playbacks that ended by themselves; `frame` is the time the frame just run covered.
+    /// Playbacks that ended by themselves; `frame_secs` is the time the frame just run covered.
     virtual std::vector<uint32_t> take_finished_sounds(double frame_secs) = 0;
 
     virtual void present(const DrawList& list) = 0;
