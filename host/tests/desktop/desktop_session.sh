@@ -1,12 +1,25 @@
-# Shared by the desktop tests: runs the calling script under its own Xvfb display, starts the host,
+# Shared by the desktop tests: gives the calling script its own Xvfb display, starts the host,
 # finds its window and takes screenshots. Source it with the host executable and output folder
 # as $1 and $2.
 host=$1
 out=$2
 mkdir -p "$out"
-if [[ -z "${DISPLAY_UNDER_TEST:-}" ]]; then
-  DISPLAY_UNDER_TEST=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+host_pid=""
+
+cleanup() {
+  [[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null
+  kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and names it once it accepts clients (no race with other
+# displays started at the same moment).
+rm -f "$out/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 200); do [[ -s "$out/display" ]] && break; sleep 0.05; done
+[[ -s "$out/display" ]] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$out/display")"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # "r,g,b" of one pixel of a screenshot.
@@ -18,7 +31,6 @@ client_size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'
 start_host() {
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" "$host" 2>"$out/host.stderr" &
   host_pid=$!
-  trap 'kill "$host_pid" 2>/dev/null || true' EXIT
   window=$(timeout 30 xdotool search --sync --name '^Radarod aru zevaz$' | head -1)
   [[ -n "$window" ]] || fail "the window did not appear"
 }
@@ -29,6 +41,6 @@ close_with_click() {
   timeout 30 tail --pid="$host_pid" -f /dev/null || fail "the host did not exit after close_window"
   local status=0
   wait "$host_pid" || status=$?
-  trap - EXIT
+  host_pid=""
   [[ $status -eq 0 ]] || fail "the host exited with status $status"
 }
