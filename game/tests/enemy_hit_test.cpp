@@ -8,6 +8,16 @@ namespace {
 
 using gameplay::Game;
 
+/// Shoots `enemy`, left with its last hit point, with one bullet on its centre.
+void kill_with_one_bullet(Game& game, engine::Entity enemy) {
+    game.enemy(enemy).hit_points = 1;
+    const engine::Vec3 at = game.position(enemy);
+    game.place_bullet(at.x, at.y);
+    game.run(Enemy::handle_collision);
+}
+
+engine::Entity place_monster_at(Game& game, float x) { return game.place_monster(x, 0, {0, 420, 2}); }
+
 struct HitDistanceCase {
     float distance;
     bool hits;
@@ -74,7 +84,7 @@ class Kill : public testing::TestWithParam<KillCountCase> {};
 TEST_P(Kill, TakesAllHitPointsAndScoresTheKind) {
     const KillCountCase& c = GetParam();
     Game game;
-    const engine::Entity enemy = c.monster ? game.place_monster(200, 0, {0, 420, 2}) : game.place_troll(200, 0);
+    const engine::Entity enemy = c.monster ? place_monster_at(game, 200) : game.place_troll(200, 0);
     for (int hit = 0; hit < c.hit_points_total; ++hit) {
         ASSERT_TRUE(game.alive(enemy));
         game.place_bullet(190, 0);
@@ -194,10 +204,7 @@ class Heal : public testing::TestWithParam<HealCase> {};
 TEST_P(Heal, AMonsterKillHealsTwoUpToEight) {
     Game game;
     game.set_health(GetParam().before);
-    const engine::Entity monster = game.place_monster(200, 0, {0, 420, 2});
-    game.enemy(monster).hit_points = 1;
-    game.place_bullet(200, 0);
-    game.run(Enemy::handle_collision);
+    kill_with_one_bullet(game, place_monster_at(game, 200));
     game.run(Enemy::update_health);
     EXPECT_EQ(game.health().value, GetParam().after);
     const engine::TextSection& shown = game.hud_text<HealthCount>().sections.at(0);
@@ -239,9 +246,7 @@ std::ptrdiff_t times_posted(Game& game, std::uint32_t id) {
 /// Kills a troll face at (x, 0) with one bullet.
 void kill_troll(Game& game, float x = 200) {
     const engine::Entity troll = game.place_troll(x, 0);
-    game.enemy(troll).hit_points = 1;
-    game.place_bullet(x, 0);
-    game.run(Enemy::handle_collision);
+    kill_with_one_bullet(game, troll);
     ASSERT_FALSE(game.alive(troll));
 }
 
@@ -278,11 +283,7 @@ TEST_P(CounterAchievement, IsPostedWhenTheCounterReachesItsThresholdOnly) {
     game.set_health(c.health);
     game.global().*c.counter = c.threshold - 1;
     for (int kill = 0; kill < 2; ++kill) {
-        const engine::Entity enemy =
-            c.monster ? game.place_monster(c.distance, 0, {0, 420, 2}) : game.place_troll(c.distance, 0);
-        game.enemy(enemy).hit_points = 1;
-        game.place_bullet(c.distance, 0);
-        game.run(Enemy::handle_collision);
+        kill_with_one_bullet(game, c.monster ? place_monster_at(game, c.distance) : game.place_troll(c.distance, 0));
         if (c.monster) game.set_health(c.health);
     }
     EXPECT_EQ(game.global().*c.counter, c.threshold + 1);
@@ -328,11 +329,8 @@ TEST(Score, KillWindowsPostAtEveryKillInsideAndWoundsCanCarryAcross) {
     game.global().score = 297;
     kill_troll(game);  // 300
     kill_troll(game);  // 303
-    const engine::Entity monster = game.place_monster(200, 0, {0, 420, 2});
     game.global().score = 305;
-    game.enemy(monster).hit_points = 1;
-    game.place_bullet(200, 0);
-    game.run(Enemy::handle_collision);  // 310
+    kill_with_one_bullet(game, place_monster_at(game, 200));  // 310
     EXPECT_EQ(game.global().score, 310u);
     EXPECT_EQ(times_posted(game, 5), 2);
 
@@ -359,10 +357,7 @@ TEST(EndSequence, KillsStillCountScoreAndHeal) {
     Game game;
     game.world().resource<AppState>().game_over = true;
     game.set_health(1);
-    const engine::Entity monster = game.place_monster(200, 0, {0, 420, 2});
-    game.enemy(monster).hit_points = 1;
-    game.place_bullet(200, 0);
-    game.run(Enemy::handle_collision);
+    kill_with_one_bullet(game, place_monster_at(game, 200));
     EXPECT_EQ(game.global().score, 5u);
     EXPECT_EQ(game.health().value, 3);
 }
