@@ -2,6 +2,7 @@
 """A small backend stand-in on a free loopback port for the host's fetch tests.
 
 Prints the port on its first output line once it accepts connections, then serves until killed.
+Usage: loopback_server.py [port]   (default: a free port)
 """
 import json
 import sys
@@ -61,6 +62,6 @@ class Handler(BaseHTTPRequestHandler):
                           "body": json.loads(body) if body else None})
 
 
-server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+server = ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1]) if len(sys.argv) > 1 else 0), Handler)
 print(server.server_address[1], flush=True)
 server.serve_forever()
