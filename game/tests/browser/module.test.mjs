@@ -5,16 +5,17 @@
 // its draw list) instead, medians of several runs.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { extname, join, normalize } from 'node:path';
+import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 
-const [dist, mode] = process.argv.slice(2);
-if (!dist) {
+const [distArgument, mode] = process.argv.slice(2);
+if (!distArgument) {
   console.error('usage: module.test.mjs <dist folder with game.js and game_bg.wasm> [--measure]');
   process.exit(2);
 }
+const dist = resolve(distArgument);
 const here = fileURLToPath(new URL('.', import.meta.url));
 const assets = join(here, '../../assets');
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
