@@ -16,6 +16,7 @@ struct CentreCase {
     float heading;
     engine::Vec3 expected;
 };
+void PrintTo(const CentreCase& c, std::ostream* out) { *out << "heading " << c.heading; }
 
 class LineCentre : public testing::TestWithParam<CentreCase> {};
 
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LineOfFireCase{"BehindTheTurret", 0, pi, false},
                     LineOfFireCase{"FacingLeft", pi, pi, true},
                     // Angles are compared unreduced: facing just above −π misses a bearing just below π.
-                    LineOfFireCase{"AcrossTheSeamAtPi", -pi + 0.01f, pi - 0.01f, false}));
+                    LineOfFireCase{"AcrossTheSeamAtPi", -pi + 0.01f, pi - 0.01f, false}),
+    gameplay::case_name);
 
 TEST(LineOfFire, IsPlainWithoutEnemies) {
     Game game;
@@ -110,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AlphaCase{"EmptyMagazine", 0, PlayerState::Idle, true, 0.0f},
                     AlphaCase{"Reloading", 7, PlayerState::Reloading, false, 0.0f},
                     AlphaCase{"ReloadJustOver", 7, PlayerState::Reloading, true, 0.05f},
-                    AlphaCase{"EmptyAndReloadOver", 0, PlayerState::Reloading, true, 0.0f}));
+                    AlphaCase{"EmptyAndReloadOver", 0, PlayerState::Reloading, true, 0.0f}),
+    gameplay::case_name);
 
 }  // namespace

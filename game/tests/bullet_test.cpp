@@ -14,6 +14,7 @@ struct MuzzleCase {
     engine::Vec3 expected_at;
     engine::Vec3 expected_velocity;
 };
+void PrintTo(const MuzzleCase& c, std::ostream* out) { *out << "heading " << c.heading; }
 
 class Muzzle : public testing::TestWithParam<MuzzleCase> {};
 
@@ -51,6 +52,7 @@ struct EdgeCase {
     float y;
     bool removed;
 };
+void PrintTo(const EdgeCase& c, std::ostream* out) { *out << "at " << c.x << "," << c.y; }
 
 class CanvasEdge : public testing::TestWithParam<EdgeCase> {};
 
@@ -75,6 +77,7 @@ struct SlowdownCase {
     float speed;
     float divisor;
 };
+void PrintTo(const SlowdownCase& c, std::ostream* out) { *out << "speed " << c.speed; }
 
 class Slowdown : public testing::TestWithParam<SlowdownCase> {};
 

@@ -22,6 +22,7 @@ struct HitDistanceCase {
     float distance;
     bool hits;
 };
+void PrintTo(const HitDistanceCase& c, std::ostream* out) { *out << "distance " << c.distance; }
 
 class HitDistance : public testing::TestWithParam<HitDistanceCase> {};
 
@@ -100,7 +101,8 @@ TEST_P(Kill, TakesAllHitPointsAndScoresTheKind) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Kill,
                          testing::Values(KillCountCase{"TrollFaceTakesThree", false, 3, 5},
-                                         KillCountCase{"MonsterFaceTakesTwo", true, 2, 6}));
+                                         KillCountCase{"MonsterFaceTakesTwo", true, 2, 6}),
+    gameplay::case_name);
 
 TEST(SameStep, TwoBulletsOnAFreshTrollBothWound) {
     Game game;
@@ -198,6 +200,7 @@ struct HealCase {
     std::int8_t after;
     engine::Color colour;
 };
+void PrintTo(const HealCase& c, std::ostream* out) { *out << "health " << static_cast<int>(c.before); }
 
 class Heal : public testing::TestWithParam<HealCase> {};
 
@@ -223,6 +226,7 @@ struct HealthColourCase {
     std::int8_t health;
     engine::Color colour;
 };
+void PrintTo(const HealthColourCase& c, std::ostream* out) { *out << "health " << static_cast<int>(c.health); }
 
 class HealthColour : public testing::TestWithParam<HealthColourCase> {};
 
@@ -294,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
     Counters, CounterAchievement,
     testing::Values(AchievementCase{"TrollKills", &Global::troll_kills, 30, 2, false, 5, 200},
                     AchievementCase{"MonsterKills", &Global::monster_kills, 10, 3, true, 5, 200},
-                    AchievementCase{"AngryTrollKills", &Global::angry_troll_kills, 10, 4, false, 1, 100}));
+                    AchievementCase{"AngryTrollKills", &Global::angry_troll_kills, 10, 4, false, 1, 100}),
+    gameplay::case_name);
 
 struct ChargeCase {
     const char* name;
@@ -322,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RiffleCharge,
                          testing::Values(ChargeCase{"FirstKill", false, 0, 1, "1"},
                                          ChargeCase{"SecondKill", false, 1, 2, "2"},
                                          ChargeCase{"StaysAtTwo", false, 2, 2, "untouched"},
-                                         ChargeCase{"RifleModeOn", true, 0, -1, "untouched"}));
+                                         ChargeCase{"RifleModeOn", true, 0, -1, "untouched"}),
+    gameplay::case_name);
 
 TEST(Score, KillWindowsPostAtEveryKillInsideAndWoundsCanCarryAcross) {
     Game game;

@@ -14,6 +14,7 @@ struct ArrivalCase {
     float distance;
     bool arrives;
 };
+void PrintTo(const ArrivalCase& c, std::ostream* out) { *out << "distance " << c.distance; }
 
 class Arrival : public testing::TestWithParam<ArrivalCase> {};
 
@@ -40,6 +41,7 @@ struct HurtCase {
     std::int8_t health_before;
     const char* sound;  ///< field of Sounds by name
 };
+void PrintTo(const HurtCase& c, std::ostream* out) { *out << "health " << static_cast<int>(c.health_before); }
 
 engine::Handle<engine::Sound> hurt_sound(Game& game, std::string_view name) {
     if (name == "hurt_1") return game.sounds().hurt_1;
@@ -222,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureCase{"AngryTroll", false, 149, false, 1, "troll_close"},
                     PictureCase{"AngryEvenWhileHurt", false, 100, true, 1, "troll_close"},
                     PictureCase{"NotAngryAt150", false, 150, false, 1, "troll_far"},
-                    PictureCase{"NotAngryWithTwoHealth", false, 100, true, 2, "troll_hurt"}));
+                    PictureCase{"NotAngryWithTwoHealth", false, 100, true, 2, "troll_hurt"}),
+    gameplay::case_name);
 
 TEST(Picture, AnAngryTrollIsPulledInwardAtSixtyWhileItShakesSideways) {
     Game game;

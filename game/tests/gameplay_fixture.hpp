@@ -17,6 +17,9 @@
 
 namespace gameplay {
 
+/// Names the instances of a table of cases after their `name` field.
+inline constexpr auto case_name = [](const auto& info) { return std::string(info.param.name); };
+
 /// A sound a system queued, as its sound-player entity after the commands were applied.
 struct QueuedSound {
     engine::Handle<engine::Sound> sound;

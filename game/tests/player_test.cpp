@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"NoShotDuringAReload", PS::Reloading, true, 12, true, {Key::Space}, {}, PS::Reloading, 12,
                   Heard::Nothing},
         InputCase{"ACoastDoesNotHoldTheTrigger", PS::Turning, true, 12, true, {Key::Space}, {}, PS::Shooting, 11,
-                  Heard::Shot}));
+                  Heard::Shot}),
+    gameplay::case_name);
 
 TEST(Fire, WaitsForTheCooldown) {
     Game game;
@@ -164,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FireKind,
                                          FireKindCase{"ShiftOutsideRifleModeIsNormalButCounts", false,
                                                       Key::ShiftLeft, 0.25f, 0.4f, true},
                                          FireKindCase{"RightShiftIsNoShift", true, Key::ShiftRight, 0.25f, 0.4f,
-                                                      false}));
+                                                      false}),
+    gameplay::case_name);
 
 TEST(Fire, TheLastShotDimsTheCountAndEachShotLogs) {
     Game game;
@@ -230,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{"GateOpenAt99Millis", {Key::ArrowLeft}, PS::Turning, 99, true, normal_turn, PS::Turning},
         TurnCase{"GateShutAt100Millis", {Key::ArrowLeft}, PS::Turning, 100, true, 0, PS::Turning},
         TurnCase{"NoTurnDuringRecovery", {Key::ArrowLeft}, PS::Shooting, 10, true, 0, PS::Shooting},
-        TurnCase{"TurnAfterRecovery", {Key::ArrowLeft}, PS::Shooting, {}, true, normal_turn, PS::Turning}));
+        TurnCase{"TurnAfterRecovery", {Key::ArrowLeft}, PS::Shooting, {}, true, normal_turn, PS::Turning}),
+    gameplay::case_name);
 
 TEST(Turn, TheTimerOfAFastTurnIsLonger) {
     Game game;
@@ -331,6 +334,7 @@ struct EarnBackCase {
     std::int8_t bullets_left;
     std::int8_t expected;
 };
+void PrintTo(const EarnBackCase& c, std::ostream* out) { *out << static_cast<int>(c.bullets_left) << " left"; }
 
 class RiffleModeEarnedBack : public testing::TestWithParam<EarnBackCase> {};
 
