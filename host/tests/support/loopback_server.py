@@ -7,6 +7,7 @@ Usage: loopback_server.py [port]   (default: a free port)
 import json
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 requests_seen = 0
@@ -49,6 +50,11 @@ class Handler(BaseHTTPRequestHandler):
             self.answer(404, "Not Found")
         elif self.path == "/redirect":
             self.answer(302, "", [("Location", "http://example.com/")])
+        elif self.path == "/slow":
+            # Outlives the page that asked: the answer comes after it has been left.
+            time.sleep(0.5)
+            self.answer(200, {"late": True})
+            print("answered /slow", flush=True)
         elif self.path == "/count":
             self.answer(200, {"requests": seen})
         else:

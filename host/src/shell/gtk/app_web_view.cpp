@@ -54,6 +54,7 @@ AppWebView::AppWebView(WebViewSettings settings)
     const GdkRGBA transparent{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_.get(), &transparent);
     g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(&AppWebView::on_decide_policy), this);
+    g_signal_connect(view_.get(), "load-failed", G_CALLBACK(&AppWebView::on_load_failed), nullptr);
 }
 
 void AppWebView::load_first_page() {
@@ -79,6 +80,12 @@ gboolean AppWebView::on_message(WebKitUserContentManager*, JSCValue* value,
         self.settings_.on_message(message, std::move(page_reply));
     }
     return TRUE;
+}
+
+gboolean AppWebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                    gpointer) {
+    std::fprintf(stderr, "page load failed: %s: %s\n", uri, error->message);
+    return FALSE;
 }
 
 gboolean AppWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

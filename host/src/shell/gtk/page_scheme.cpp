@@ -30,8 +30,12 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     const GObjectPtr<WebKitURISchemeResponse> response(
         webkit_uri_scheme_response_new(stream.get(), size));
     webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+    // Both are needed: the response's own type decides how a document is shown (without it
+    // "/home" would be offered as a download), the header is what fetch and wasm streaming read.
+    const std::string type(content_type);
+    webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", std::string(content_type).c_str());
+    soup_message_headers_append(headers, "Content-Type", type.c_str());
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", server.origin().c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response.get());
