@@ -208,6 +208,9 @@ TEST_P(Turn, FollowsTheKeysAndTheGate) {
     EXPECT_FLOAT_EQ(game.player().rotation_speed, c.expected_speed);
     EXPECT_NEAR(game.heading(), c.expected_speed * dt, 1e-6);
     EXPECT_EQ(game.player().state, c.expected_state);
+    if (c.state == PlayerState::Reloading) {
+        EXPECT_EQ(game.player().timer.elapsed(), Duration::from_millis(*c.elapsed_millis)) << "the reload goes on";
+    }
 }
 
 constexpr float normal_turn = pi / 3;
