@@ -37,7 +37,9 @@ public:
     template <class C>
     View without() const;
 
-    bool matches(Entity entity) const { return matches_besides(entity, nullptr); }
+    bool matches(Entity entity) const {
+        return (std::get<SparseSet<Ts>*>(sets_)->contains(entity) && ...) && passes_filters(entity);
+    }
 
     Item fetch(Entity entity) const {
         return Item(entity, std::get<SparseSet<Ts>*>(sets_)->get(entity)...);
@@ -76,8 +78,9 @@ public:
         const auto entities = lead_->entities();
         for (std::size_t i = 0; i < entities.size(); ++i) {
             const Entity entity = entities[i];
-            if (!matches_besides(entity, lead_)) continue;
-            f(entity, component_at<Ts>(entity, i)...);
+            const std::tuple<Ts*...> found{lookup<Ts>(entity, i)...};
+            if (((std::get<Ts*>(found) == nullptr) || ...) || !passes_filters(entity)) continue;
+            f(entity, *std::get<Ts*>(found)...);
         }
     }
 
@@ -99,12 +102,7 @@ public:
     }
 
 private:
-    /// Membership test that skips `known`, a storage the entity is already known to be in.
-    bool matches_besides(Entity entity, const SparseSetBase* known) const {
-        const bool has_all = ((static_cast<const SparseSetBase*>(std::get<SparseSet<Ts>*>(sets_)) == known ||
-                               std::get<SparseSet<Ts>*>(sets_)->contains(entity)) &&
-                              ...);
-        if (!has_all) return false;
+    bool passes_filters(Entity entity) const {
         for (std::size_t i = 0; i < with_count_; ++i)
             if (!with_[i]->contains(entity)) return false;
         for (std::size_t i = 0; i < without_count_; ++i)
@@ -112,11 +110,12 @@ private:
         return true;
     }
 
+    /// The entity's T, or nullptr; the walked storage's own component is read by position.
     template <class T>
-    T& component_at(Entity entity, std::size_t lead_position) const {
+    T* lookup(Entity entity, std::size_t lead_position) const {
         SparseSet<T>* set = std::get<SparseSet<T>*>(sets_);
-        if (static_cast<const SparseSetBase*>(set) == lead_) return set->components()[lead_position];
-        return set->get(entity);
+        if (static_cast<const SparseSetBase*>(set) == lead_) return &set->components()[lead_position];
+        return set->find(entity);
     }
 
     View add_filter(const SparseSetBase& storage, bool keep) const {
