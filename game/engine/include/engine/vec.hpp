@@ -1,5 +1,5 @@
 #pragma once
-// Small float vectors (32-bit components, as the game state is specified).
+// Small float vectors: 32-bit components, like every float of the game state.
 #include "engine/math.hpp"
 
 namespace engine {
