@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "sound/detail/mp3_decoder.hpp"
-#include "sound/detail/outcome.hpp"
+#include "common/outcome.hpp"
 #include "sound/detail/sample_source.hpp"
 
 namespace hexbuster::sound::detail {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "sound/detail/outcome.hpp"
+#include "common/outcome.hpp"
 #include "sound/detail/sample_source.hpp"
 
 struct mpg123_handle_struct;

@@ -11,10 +11,10 @@ namespace hexbuster::sound::detail {
 
 std::optional<Failure> play(const std::filesystem::path& file, float gain, Repeat repeat) {
     auto opened = Mp3Decoder::open(file);
-    if (auto* failure = std::get_if<Failure>(&opened)) {
-        return *failure;
+    if (!opened) {
+        return Failure{opened.error()};
     }
-    auto decoder = std::move(std::get<std::unique_ptr<Mp3Decoder>>(opened));
+    auto decoder = std::move(opened).value();
     const auto format = decoder->format();
     const auto expected_samples = decoder->expected_samples();
 
@@ -24,10 +24,11 @@ std::optional<Failure> play(const std::filesystem::path& file, float gain, Repea
     }
 
     auto output = AudioOutput::open(format, *source);
-    if (auto* failure = std::get_if<Failure>(&output)) {
-        return *failure;
+    if (!output) {
+        return Failure{output.error()};
     }
-    std::get<std::unique_ptr<AudioOutput>>(output)->play_to_end();
+    const auto audio = std::move(output).value();
+    audio->play_to_end();
     return source->failure();
 }
 

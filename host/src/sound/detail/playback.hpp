@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "sound/detail/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace hexbuster::sound::detail {
 
