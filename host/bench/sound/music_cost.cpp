@@ -55,11 +55,11 @@ struct Pipeline {
 
 Pipeline open_pipeline(const std::filesystem::path& file) {
     auto opened = detail::Mp3Decoder::open(file);
-    if (auto* failure = std::get_if<detail::Failure>(&opened)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", file.c_str(), failure->message.c_str());
+    if (!opened) {
+        std::fprintf(stderr, "cannot open %s: %s\n", file.c_str(), opened.error().c_str());
         std::exit(1);
     }
-    auto decoder = std::move(std::get<std::unique_ptr<detail::Mp3Decoder>>(opened));
+    auto decoder = std::move(opened).value();
     const auto format = decoder->format();
     const auto expected = decoder->expected_samples();
     auto gain = std::make_unique<detail::Gain>(std::move(decoder), music_gain);
@@ -68,7 +68,7 @@ Pipeline open_pipeline(const std::filesystem::path& file) {
 
 std::size_t decoded_samples(const std::filesystem::path& file) {
     auto opened = detail::Mp3Decoder::open(file);
-    auto& decoder = *std::get<std::unique_ptr<detail::Mp3Decoder>>(opened);
+    auto& decoder = *opened.value();
     std::vector<float> buffer(buffer_samples);
     std::size_t total = 0;
     for (std::size_t read = buffer.size(); read == buffer.size(); total += read) {
