@@ -4,9 +4,9 @@
 // arrived, and bullets that hit or left, are replaced.
 #include <memory>
 
+#include "enemy_plugin.hpp"
 #include "engine/engine.hpp"
 #include "engine/platform/headless.hpp"
-#include "enemy_plugin.hpp"
 #include "player_plugin.hpp"
 #include "recources.hpp"
 
@@ -15,7 +15,7 @@ namespace bench {
 constexpr std::size_t live_bullets = 200;
 
 class Crowd {
-public:
+  public:
     explicit Crowd(std::size_t enemies)
         : app_(std::make_unique<engine::HeadlessPlatform>(), 1), enemies_(enemies), random_(7) {
         build_game(app_);
@@ -37,7 +37,9 @@ public:
         engine::Commands commands(world);
         const Images& images = world.resource<Images>();
         // The game's own generator: the same crowd natively and in WebAssembly.
-        const auto angle = [&] { return random_.uniform_float(-engine::math::pi, engine::math::pi); };
+        const auto angle = [&] {
+            return random_.uniform_float(-engine::math::pi, engine::math::pi);
+        };
         const auto enemy_distance = [&] { return random_.uniform_float(100, 900); };
         const auto bullet_distance = [&] { return random_.uniform_float(40, 390); };
         std::size_t replaced = 0;
@@ -46,15 +48,18 @@ public:
             const float r = enemy_distance();
             const engine::Vec3 at{r * engine::math::cos(a), r * engine::math::sin(a), 2};
             const Facing facing = troll_face_facing(at);
-            Enemy::spawn(commands, images, EnemyKind::troll_face(), at, facing.rotation, facing.flip_x, facing.flip_y);
+            Enemy::spawn(commands, images, EnemyKind::troll_face(), at, facing.rotation,
+                         facing.flip_x, facing.flip_y);
         }
         for (std::size_t n = world.storage<Bullet>().size(); n < live_bullets; ++n, ++replaced) {
             const float a = angle();
             const float r = bullet_distance();
-            const engine::Vec3 velocity{1600 * engine::math::cos(a), 1600 * engine::math::sin(a), 0};
-            commands.spawn(engine::Sprite{images.bullet},
-                           engine::Transform::from_xyz(r * engine::math::cos(a), r * engine::math::sin(a), 3),
-                           Bullet{velocity, 21});
+            const engine::Vec3 velocity{1600 * engine::math::cos(a), 1600 * engine::math::sin(a),
+                                        0};
+            commands.spawn(
+                engine::Sprite{images.bullet},
+                engine::Transform::from_xyz(r * engine::math::cos(a), r * engine::math::sin(a), 3),
+                Bullet{velocity, 21});
         }
         // Sounds are retired by the frame; the fixed stage alone would pile their players up.
         for (auto [entity, player] : world.view<engine::AudioPlayer>()) commands.despawn(entity);
@@ -63,7 +68,7 @@ public:
         return replaced;
     }
 
-private:
+  private:
     engine::App app_;
     std::size_t enemies_;
     engine::Rng random_;

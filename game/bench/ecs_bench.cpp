@@ -78,13 +78,15 @@ void game_step_like(benchmark::State& state) {
     engine::World world;
     engine::Rng rng(1);
     for (int i = 0; i < enemies; ++i) {
-        world.spawn(engine::Transform::from_xyz(rng.uniform_float(-500, 500), rng.uniform_float(-500, 500), 2),
+        world.spawn(engine::Transform::from_xyz(rng.uniform_float(-500, 500),
+                                                rng.uniform_float(-500, 500), 2),
                     Enemy{50, {}, engine::Timer(), 3, false});
     }
     for (int i = 0; i < bullets; ++i) {
         const float angle = rng.uniform_float(-engine::math::pi, engine::math::pi);
-        world.spawn(engine::Transform::from_xyz(0, 0, 3),
-                    Bullet{{2000 * engine::math::cos(angle), 2000 * engine::math::sin(angle), 0}, 21});
+        world.spawn(
+            engine::Transform::from_xyz(0, 0, 3),
+            Bullet{{2000 * engine::math::cos(angle), 2000 * engine::math::sin(angle), 0}, 21});
     }
     const auto enemy_view = world.view<engine::Transform, Enemy>();
     const auto bullet_view = world.view<engine::Transform, Bullet>();

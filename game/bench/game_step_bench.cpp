@@ -23,7 +23,8 @@ void game_step(benchmark::State& state) {
     state.counters["enemies"] = static_cast<double>(state.range(0));
     state.counters["bullets"] = static_cast<double>(bench::live_bullets);
     // Enemies and bullets used up per step (hits, kills, arrivals, bullets leaving the canvas).
-    state.counters["replaced_per_step"] = benchmark::Counter(replaced, benchmark::Counter::kAvgIterations);
+    state.counters["replaced_per_step"] =
+        benchmark::Counter(replaced, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace
@@ -33,4 +34,8 @@ BENCHMARK(game_step<&Crowd::fixed_stage>)
     ->Arg(2000)
     ->Arg(4000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(game_step<&Crowd::frame>)->Name("game_step/frame/enemies")->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(game_step<&Crowd::frame>)
+    ->Name("game_step/frame/enemies")
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMicrosecond);

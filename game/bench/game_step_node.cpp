@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
     for (const auto& kind : kinds) {
         const double t2000 = microseconds_per_step(2000, kind.step, steps);
         const double t4000 = microseconds_per_step(4000, kind.step, steps);
-        std::printf("game_step/%s/enemies/2000 %.1f us\ngame_step/%s/enemies/4000 %.1f us\n"
-                    "game_step/%s t(4000)/t(2000) %.2f\n",
-                    kind.name, t2000, kind.name, t4000, kind.name, t4000 / t2000);
+        std::printf(
+            "game_step/%s/enemies/2000 %.1f us\ngame_step/%s/enemies/4000 %.1f us\n"
+            "game_step/%s t(4000)/t(2000) %.2f\n",
+            kind.name, t2000, kind.name, t4000, kind.name, t4000 / t2000);
     }
     return 0;
 }

@@ -19,16 +19,19 @@ float bearing(float dx, float dy) {
 }
 
 bool can_fire(const Player& player) {
-    return player.bullets != 0 && (player.state != PlayerState::Reloading || player.timer.finished());
+    return player.bullets != 0 &&
+           (player.state != PlayerState::Reloading || player.timer.finished());
 }
 
 }  // namespace
 
-bool AimHelper::in_line(float facing, engine::Vec2 reference, engine::Vec3 enemy_at, float enemy_size) {
+bool AimHelper::in_line(float facing, engine::Vec2 reference, engine::Vec3 enemy_at,
+                        float enemy_size) {
     const float dx = enemy_at.x - reference.x;
     const float dy = enemy_at.y - reference.y;
     const float centre = bearing(dx, dy);
-    const float half_width = engine::math::atan(enemy_size / (2 * engine::math::sqrt(dx * dx + dy * dy)));
+    const float half_width =
+        engine::math::atan(enemy_size / (2 * engine::math::sqrt(dx * dx + dy * dy)));
     // Compared as they are: a bearing near π and a facing near −π do not meet.
     return centre - half_width <= facing && facing <= centre + half_width;
 }
@@ -39,7 +42,8 @@ void AimHelper::update_rotation(engine::World& world, engine::Commands&) {
     if (!player || !line) return;
     const engine::Transform& turret = std::get<1>(*player);
     engine::Transform& transform = std::get<1>(*line);
-    transform.translation = turret.translation + engine::Vec3{0, 0, 1} + turret.rotation * line_offset;
+    transform.translation =
+        turret.translation + engine::Vec3{0, 0, 1} + turret.rotation * line_offset;
     transform.rotation = turret.rotation;
     transform.scale = {1, 1, 1};
 }

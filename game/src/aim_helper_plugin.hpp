@@ -4,8 +4,10 @@
 #include "engine/engine.hpp"
 
 struct AimHelper {
-    /// Whether an enemy of `enemy_size` at `enemy_at` covers the `facing` angle as seen from `reference`.
-    static bool in_line(float facing, engine::Vec2 reference, engine::Vec3 enemy_at, float enemy_size);
+    /// Whether an enemy of `enemy_size` at `enemy_at` covers the `facing` angle as seen from
+    /// `reference`.
+    static bool in_line(float facing, engine::Vec2 reference, engine::Vec3 enemy_at,
+                        float enemy_size);
 
     static void update_rotation(engine::World& world, engine::Commands& commands);
     static void update_detection(engine::World& world, engine::Commands& commands);

@@ -24,23 +24,27 @@ constexpr float angry_radius = 150;
 constexpr std::int8_t max_health = 8;
 constexpr std::uint8_t max_difficulty = 255;
 
-float distance_from_centre(const engine::Transform& transform) { return transform.translation.xy().length(); }
+float distance_from_centre(const engine::Transform& transform) {
+    return transform.translation.xy().length();
+}
 
 bool angry(const Enemy& enemy, const engine::Transform& transform, std::int8_t health) {
-    return !enemy.kind.is_monster_face() && distance_from_centre(transform) < angry_radius && health == 1;
+    return !enemy.kind.is_monster_face() && distance_from_centre(transform) < angry_radius &&
+           health == 1;
 }
 
 void play_once(engine::Commands& commands, engine::Handle<engine::Sound> sound, float volume) {
     commands.spawn(engine::AudioPlayer{sound, {engine::PlaybackMode::Once, volume}});
 }
 
-// ---- bullets by place ----------------------------------------------------------------------------
+// ---- bullets by place
+// ----------------------------------------------------------------------------
 
 /// The step's bullets, in the engine's order, bucketed into a coarse grid so that an enemy only
 /// looks at the bullets around it. Near bullets are handed out in the engine's order, so the result
 /// is exactly that of testing every enemy against every bullet.
 class BulletGrid {
-public:
+  public:
     struct Entry {
         engine::Entity entity;
         engine::Vec2 at;
@@ -59,10 +63,12 @@ public:
                 max_half_size_ = std::max(max_half_size_, bullet.size / 2);
             });
         if (entries_.empty()) return;
-        auto [min_x, max_x] = std::minmax_element(entries_.begin(), entries_.end(),
-                                                  [](const Entry& a, const Entry& b) { return a.at.x < b.at.x; });
-        auto [min_y, max_y] = std::minmax_element(entries_.begin(), entries_.end(),
-                                                  [](const Entry& a, const Entry& b) { return a.at.y < b.at.y; });
+        auto [min_x, max_x] =
+            std::minmax_element(entries_.begin(), entries_.end(),
+                                [](const Entry& a, const Entry& b) { return a.at.x < b.at.x; });
+        auto [min_y, max_y] =
+            std::minmax_element(entries_.begin(), entries_.end(),
+                                [](const Entry& a, const Entry& b) { return a.at.y < b.at.y; });
         origin_ = {min_x->at.x, min_y->at.y};
         const float extent = std::max(max_x->at.x - origin_.x, max_y->at.y - origin_.y);
         cell_ = std::max(min_cell, extent / max_cells_per_side);
@@ -72,14 +78,16 @@ public:
         cell_start_.assign(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
         std::vector<std::uint32_t> cell_of(entries_.size());
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            cell_of[i] = static_cast<std::uint32_t>(cell_index(entries_[i].at.y - origin_.y) * columns_ +
-                                                    cell_index(entries_[i].at.x - origin_.x));
+            cell_of[i] =
+                static_cast<std::uint32_t>(cell_index(entries_[i].at.y - origin_.y) * columns_ +
+                                           cell_index(entries_[i].at.x - origin_.x));
             ++cell_start_[cell_of[i] + 1];
         }
         for (std::size_t c = 1; c < cell_start_.size(); ++c) cell_start_[c] += cell_start_[c - 1];
         by_cell_.resize(entries_.size());
         std::vector<std::uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
-        for (std::size_t i = 0; i < entries_.size(); ++i) by_cell_[fill[cell_of[i]]++] = static_cast<std::uint32_t>(i);
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            by_cell_[fill[cell_of[i]]++] = static_cast<std::uint32_t>(i);
     }
 
     bool empty() const { return entries_.empty(); }
@@ -101,8 +109,10 @@ public:
         const std::int64_t column_end = std::min(cell_index(right), columns_ - 1);
         const std::int64_t row_end = std::min(cell_index(top), rows_ - 1);
         candidates_.clear();
-        for (std::int64_t row = std::max<std::int64_t>(cell_index(bottom), 0); row <= row_end; ++row) {
-            for (std::int64_t column = std::max<std::int64_t>(cell_index(left), 0); column <= column_end; ++column) {
+        for (std::int64_t row = std::max<std::int64_t>(cell_index(bottom), 0); row <= row_end;
+             ++row) {
+            for (std::int64_t column = std::max<std::int64_t>(cell_index(left), 0);
+                 column <= column_end; ++column) {
                 const auto cell = static_cast<std::size_t>(row * columns_ + column);
                 candidates_.insert(candidates_.end(), by_cell_.begin() + cell_start_[cell],
                                    by_cell_.begin() + cell_start_[cell + 1]);
@@ -116,7 +126,7 @@ public:
         }
     }
 
-private:
+  private:
     static constexpr float min_cell = 64;
     static constexpr float max_cells_per_side = 64;
 
@@ -135,7 +145,8 @@ private:
     std::vector<std::uint32_t> candidates_;
 };
 
-// ---- spawning ------------------------------------------------------------------------------------
+// ---- spawning
+// ------------------------------------------------------------------------------------
 
 void raise_difficulty(Global& global) {
     global.spawn_rate *= global.difficulty < 7 ? 1.1f : 1.015f;
@@ -153,18 +164,26 @@ void spawn_troll_face(engine::Commands& commands, const Images& images, engine::
     const float depth = rng.uniform_float(400, 500);
     Vec3 position;
     switch (side) {
-        case 1: position = {offset, depth, 2}; break;
-        case 2: position = {offset, -depth, 2}; break;
-        case 3: position = {depth, offset, 2}; break;
-        default: position = {-depth, offset, 2}; break;
+        case 1:
+            position = {offset, depth, 2};
+            break;
+        case 2:
+            position = {offset, -depth, 2};
+            break;
+        case 3:
+            position = {depth, offset, 2};
+            break;
+        default:
+            position = {-depth, offset, 2};
+            break;
     }
     const Facing facing = troll_face_facing(position);
-    Enemy::spawn(commands, images, EnemyKind::troll_face(), position, facing.rotation, facing.flip_x,
-                 facing.flip_y);
+    Enemy::spawn(commands, images, EnemyKind::troll_face(), position, facing.rotation,
+                 facing.flip_x, facing.flip_y);
 }
 
-/// A path across one corner of the view: from a point p1 on one side of the 800 × 800 square to p2 on
-/// the neighbouring side, both at corner distances whose hypotenuse lies in [450, 500).
+/// A path across one corner of the view: from a point p1 on one side of the 800 × 800 square to p2
+/// on the neighbouring side, both at corner distances whose hypotenuse lies in [450, 500).
 void spawn_monster_face(engine::Commands& commands, const Images& images, engine::Rng& rng) {
     const int side = rng.uniform_int(1, 4);
     Vec3 first;
@@ -197,8 +216,9 @@ void spawn_monster_face(engine::Commands& commands, const Images& images, engine
     }
     const float low = engine::math::sqrt(202500 - d * d);
     const float high = engine::math::sqrt(250000 - d * d);
-    engine::log::info("a = " + engine::format_float(d) + "  section = " + std::to_string(side) + " |  [ " +
-                      engine::format_float(low) + " , " + engine::format_float(high) + " ]");
+    engine::log::info("a = " + engine::format_float(d) + "  section = " + std::to_string(side) +
+                      " |  [ " + engine::format_float(low) + " , " + engine::format_float(high) +
+                      " ]");
     const float b = rng.uniform_float(low, high);
     engine::log::info("b=  " + engine::format_float(b));
 
@@ -207,42 +227,63 @@ void spawn_monster_face(engine::Commands& commands, const Images& images, engine
     float turn = 0;
     bool flip_x = false;
     switch (side) {
-        case 1: second = {420, 400 - b, 2}; turn = -frac_pi_2 - corner_angle; break;
-        case 2: second = {-420, b - 400, 2}; turn = frac_pi_2 - corner_angle; flip_x = true; break;
-        case 3: second = {b - 400, 420, 2}; turn = -corner_angle; break;
-        default: second = {400 - b, -420, 2}; turn = pi - corner_angle; flip_x = true; break;
+        case 1:
+            second = {420, 400 - b, 2};
+            turn = -frac_pi_2 - corner_angle;
+            break;
+        case 2:
+            second = {-420, b - 400, 2};
+            turn = frac_pi_2 - corner_angle;
+            flip_x = true;
+            break;
+        case 3:
+            second = {b - 400, 420, 2};
+            turn = -corner_angle;
+            break;
+        default:
+            second = {400 - b, -420, 2};
+            turn = pi - corner_angle;
+            flip_x = true;
+            break;
     }
     const bool backwards = rng.uniform_int(1, 2) == 1;
     const Vec3 start = backwards ? second : first;
     const Vec3 target = backwards ? first : second;
-    Enemy::spawn(commands, images, EnemyKind::monster_face(target), start, engine::Quat::from_rotation_z(turn),
-                 flip_x, backwards);
+    Enemy::spawn(commands, images, EnemyKind::monster_face(target), start,
+                 engine::Quat::from_rotation_z(turn), flip_x, backwards);
 }
 
-// ---- reaching the player -------------------------------------------------------------------------
+// ---- reaching the player
+// -------------------------------------------------------------------------
 
 void start_jumpscare(engine::World& world, engine::Commands& commands) {
     const Images& images = world.resource<Images>();
     const Sounds& sounds = world.resource<Sounds>();
     commands.spawn(engine::Sprite{images.troll_jumpscare, engine::Color::white(), false, false},
                    engine::Transform::from_xyz(0, 0, 5),
-                   engine::AudioPlayer{sounds.troll_jumpscare, {engine::PlaybackMode::Loop, 0.1f}}, Jumpscare{});
+                   engine::AudioPlayer{sounds.troll_jumpscare, {engine::PlaybackMode::Loop, 0.1f}},
+                   Jumpscare{});
     AppState& state = world.resource<AppState>();
     state.game_over = true;
     state.end_timer = engine::Timer::from_seconds(4.0f, engine::TimerMode::Once);
 }
 
-void hurt_player(engine::World& world, engine::Commands& commands, HealthCount& health, engine::Text& text) {
+void hurt_player(engine::World& world, engine::Commands& commands, HealthCount& health,
+                 engine::Text& text) {
     const Sounds& sounds = world.resource<Sounds>();
-    const auto sound = health.value == 3 ? sounds.hurt_2 : health.value == 2 ? sounds.hurt_3 : sounds.hurt_1;
+    const auto sound = health.value == 3   ? sounds.hurt_2
+                       : health.value == 2 ? sounds.hurt_3
+                                           : sounds.hurt_1;
     play_once(commands, sound, 0.5f);
     --health.value;
     text.sections.at(0).value = std::to_string(health.value);
 }
 
-// ---- hits ------------------------------------------------------------------------------------------
+// ---- hits
+// ------------------------------------------------------------------------------------------
 
-void wound(Enemy& enemy, const engine::Transform& transform, engine::Vec2 bullet_at, Global& global) {
+void wound(Enemy& enemy, const engine::Transform& transform, engine::Vec2 bullet_at,
+           Global& global) {
     --enemy.hit_points;
     // The score text shows this point at the next kill.
     ++global.score;
@@ -264,14 +305,17 @@ struct KillContext {
     const Sounds& sounds;
 };
 
-void kill(KillContext& context, engine::Entity entity, const Enemy& enemy, const engine::Transform& transform) {
+void kill(KillContext& context, engine::Entity entity, const Enemy& enemy,
+          const engine::Transform& transform) {
     Global& global = context.global;
     global.increase_score(enemy.kind, hud<engine::Text, GlobalScoreText>(context.world));
     context.commands.despawn(entity);
 
-    const auto [text_entity, health, health_text] = hud_entity<HealthCount, engine::Text>(context.world);
+    const auto [text_entity, health, health_text] =
+        hud_entity<HealthCount, engine::Text>(context.world);
     if (enemy.kind.is_monster_face()) {
-        health.value = health.value + 2 < max_health ? static_cast<std::int8_t>(health.value + 2) : max_health;
+        health.value =
+            health.value + 2 < max_health ? static_cast<std::int8_t>(health.value + 2) : max_health;
         health_text.sections.at(0).value = std::to_string(health.value);
         if (++global.monster_kills == 10) engine::bridge::post_achievement(3);
     } else if (angry(enemy, transform, health.value)) {
@@ -289,18 +333,20 @@ void kill(KillContext& context, engine::Entity entity, const Enemy& enemy, const
             std::to_string(player.riffle_kills);
     }
     const Sounds& sounds = context.sounds;
-    play_once(context.commands, enemy.kind.is_monster_face() ? sounds.monster_death : sounds.troll_hurt_2, 1.0f);
+    play_once(context.commands,
+              enemy.kind.is_monster_face() ? sounds.monster_death : sounds.troll_hurt_2, 1.0f);
 }
 
 }  // namespace
 
-void Enemy::spawn(engine::Commands& commands, const Images& images, EnemyKind kind, engine::Vec3 position,
-                  engine::Quat rotation, bool flip_x, bool flip_y) {
+void Enemy::spawn(engine::Commands& commands, const Images& images, EnemyKind kind,
+                  engine::Vec3 position, engine::Quat rotation, bool flip_x, bool flip_y) {
     const bool monster = kind.is_monster_face();
     Enemy enemy;
     enemy.kind = kind;
     enemy.hit_points = monster ? 2 : 3;
-    const auto transform = engine::Transform::from_xyz(position.x, position.y, position.z).with_rotation(rotation);
+    const auto transform =
+        engine::Transform::from_xyz(position.x, position.y, position.z).with_rotation(rotation);
     const auto image = monster ? images.monster_main : images.troll_far;
     commands.spawn(engine::Sprite{image, engine::Color::white(), flip_x, flip_y}, transform, enemy);
 }
@@ -349,7 +395,8 @@ void Enemy::update_position(engine::World& world, engine::Commands& commands) {
         [&](engine::Entity entity, Enemy& enemy, engine::Transform& transform) {
             if (distance_from_centre(transform) <= enemy.size / 2 + reach_margin) {
                 if (!jumpscare_showing) {
-                    const auto [text_entity, health, text] = hud_entity<HealthCount, engine::Text>(world);
+                    const auto [text_entity, health, text] =
+                        hud_entity<HealthCount, engine::Text>(world);
                     if (health.value == 1)
                         start_jumpscare(world, commands);
                     else
@@ -416,20 +463,24 @@ void Enemy::handle_collision(engine::World& world, engine::Commands& commands) {
 
     BulletGrid bullets(world);
     if (bullets.empty()) return;
-    KillContext context{world, commands, std::get<1>(*player), world.resource<Global>(), world.resource<Sounds>()};
+    KillContext context{world, commands, std::get<1>(*player), world.resource<Global>(),
+                        world.resource<Sounds>()};
     const Sounds& sounds = context.sounds;
-    // Enemies in the engine's order, each against the bullets in theirs: the first enemy in order wins a
-    // bullet, and a bullet that has hit is used up for the rest of the step.
+    // Enemies in the engine's order, each against the bullets in theirs: the first enemy in order
+    // wins a bullet, and a bullet that has hit is used up for the rest of the step.
     world.view<Enemy, engine::Transform>().each([&](engine::Entity entity, Enemy& enemy,
                                                     engine::Transform& transform) {
         const engine::Vec2 at = transform.translation.xy();
         bullets.for_each_unused_near(at, enemy.size / 2, [&](BulletGrid::Entry& bullet) {
-            if (!(at.distance(bullet.at) <= enemy.size / 2 + bullet.size / 2)) return BulletGrid::Next::Bullet;
+            if (!(at.distance(bullet.at) <= enemy.size / 2 + bullet.size / 2))
+                return BulletGrid::Next::Bullet;
             bullet.used = true;
             commands.despawn(bullet.entity);
             if (enemy.hit_points != 1) {
                 wound(enemy, transform, bullet.at, context.global);
-                play_once(commands, enemy.kind.is_monster_face() ? sounds.monster_hurt : sounds.troll_hurt_1, 1.0f);
+                play_once(commands,
+                          enemy.kind.is_monster_face() ? sounds.monster_hurt : sounds.troll_hurt_1,
+                          1.0f);
                 return BulletGrid::Next::Bullet;
             }
             kill(context, entity, enemy, transform);

@@ -14,22 +14,25 @@ struct EnemyKind {
     engine::Vec3 target;  ///< MonsterFace only
 
     static constexpr EnemyKind troll_face() { return {Tag::TrollFace, {}}; }
-    static constexpr EnemyKind monster_face(engine::Vec3 target) { return {Tag::MonsterFace, target}; }
+    static constexpr EnemyKind monster_face(engine::Vec3 target) {
+        return {Tag::MonsterFace, target};
+    }
     constexpr bool is_monster_face() const { return tag == Tag::MonsterFace; }
 };
 
 struct Enemy {
     EnemyKind kind;
-    engine::Timer timer = engine::Timer::from_seconds(0.0f, engine::TimerMode::Once);  ///< knock-back
-    float size = 64.0f;  ///< diameter in world units
+    engine::Timer timer =
+        engine::Timer::from_seconds(0.0f, engine::TimerMode::Once);  ///< knock-back
+    float size = 64.0f;                                              ///< diameter in world units
     float speed = 0;  ///< signed, along `direction`, units per second
     engine::Vec3 direction;
     bool hurt = false;
     std::uint8_t hit_points = 3;
 
     /// Queues one new enemy of `kind` with its starting picture and hit points.
-    static void spawn(engine::Commands& commands, const Images& images, EnemyKind kind, engine::Vec3 position,
-                      engine::Quat rotation, bool flip_x, bool flip_y);
+    static void spawn(engine::Commands& commands, const Images& images, EnemyKind kind,
+                      engine::Vec3 position, engine::Quat rotation, bool flip_x, bool flip_y);
 
     static void random_spawn(engine::World& world, engine::Commands& commands);
     static void update_position(engine::World& world, engine::Commands& commands);

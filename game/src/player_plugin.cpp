@@ -13,9 +13,10 @@ using engine::Timer;
 using engine::TimerMode;
 
 // Turning speeds in radians per second, rounded once to 32 bits.
-constexpr float slow_turn = static_cast<float>(std::numbers::pi / 18);      // 10°/s, while reloading
-constexpr float normal_turn = static_cast<float>(std::numbers::pi / 3);     // 60°/s
-constexpr float fast_turn = static_cast<float>(5 * std::numbers::pi / 9);   // 100°/s, also the recoil
+constexpr float slow_turn = static_cast<float>(std::numbers::pi / 18);   // 10°/s, while reloading
+constexpr float normal_turn = static_cast<float>(std::numbers::pi / 3);  // 60°/s
+constexpr float fast_turn =
+    static_cast<float>(5 * std::numbers::pi / 9);  // 100°/s, also the recoil
 constexpr float speed_decay = 1.1f;
 constexpr std::int8_t magazine = 20;
 /// Rifle mode, when earned back, tops the magazine up to at least this.
@@ -24,10 +25,16 @@ constexpr std::int8_t riffle_refill = 10;
 /// a held key restarts the timer every step and never gets there.
 constexpr std::int64_t turn_gate_millis = 99;
 
-Timer once(float seconds) { return Timer::from_seconds(seconds, TimerMode::Once); }
+Timer once(float seconds) {
+    return Timer::from_seconds(seconds, TimerMode::Once);
+}
 
-bool turn_left_held(const Keyboard& keys) { return keys.held(Key::ArrowLeft) || keys.held(Key::KeyA); }
-bool turn_right_held(const Keyboard& keys) { return keys.held(Key::ArrowRight) || keys.held(Key::KeyD); }
+bool turn_left_held(const Keyboard& keys) {
+    return keys.held(Key::ArrowLeft) || keys.held(Key::KeyA);
+}
+bool turn_right_held(const Keyboard& keys) {
+    return keys.held(Key::ArrowRight) || keys.held(Key::KeyD);
+}
 
 /// The player's action timer still runs and the action keeps others out (a shot or a reload).
 bool busy(const Player& player) {
@@ -61,7 +68,8 @@ void fire(engine::World& world, engine::Commands& commands, Player& player,
     engine::TextSection& shots = hud<engine::Text, BulletCount>(world).sections.at(2);
     shots.value = std::to_string(player.bullets);
     if (player.bullets == 0) shots.color.a = 0.5f;
-    Bullet::spawn(commands, world.resource<Images>().bullet, world.resource<Sounds>().gun_shoot, transform);
+    Bullet::spawn(commands, world.resource<Images>().bullet, world.resource<Sounds>().gun_shoot,
+                  transform);
 }
 
 /// +1 for a left turn, −1 for a right one, 0 for none or both.
@@ -74,7 +82,8 @@ int turn_direction(const Keyboard& keys) {
 
 bool turn_allowed(const Player& player) {
     if (player.timer.finished() || player.state == PlayerState::Reloading) return true;
-    return player.state != PlayerState::Shooting && player.timer.elapsed().as_millis() <= turn_gate_millis;
+    return player.state != PlayerState::Shooting &&
+           player.timer.elapsed().as_millis() <= turn_gate_millis;
 }
 
 void turn(Player& player, engine::Transform& transform, int direction, bool shift_held, float dt) {
@@ -109,7 +118,8 @@ void update_riffle_mode(engine::World& world, Player& player) {
     } else {
         if (player.riffle_kills < 2) {
             ++player.riffle_kills;
-            hud<engine::Text, RiffleModeDisabled>(world).sections.at(1).value = std::to_string(player.riffle_kills);
+            hud<engine::Text, RiffleModeDisabled>(world).sections.at(1).value =
+                std::to_string(player.riffle_kills);
         }
         ready = engine::Visibility::Hidden;
         kill_counter = engine::Visibility::Visible;
@@ -140,9 +150,11 @@ void Player::input_check(engine::World& world, engine::Commands& commands) {
     const Keyboard& keys = world.resource<Keyboard>();
     const float dt = world.resource<engine::Time>().delta_secs();
 
-    const bool reload_asked = keys.pressed(Key::KeyR) || (keys.pressed(Key::Space) && player.bullets == 0);
+    const bool reload_asked =
+        keys.pressed(Key::KeyR) || (keys.pressed(Key::Space) && player.bullets == 0);
     if (reload_asked && !busy(player))
-        request_reload(player, sprite, commands, world.resource<Images>(), world.resource<Sounds>());
+        request_reload(player, sprite, commands, world.resource<Images>(),
+                       world.resource<Sounds>());
 
     const bool trigger = player.riffle_mode ? keys.held(Key::Space) : keys.pressed(Key::Space);
     if (trigger && player.shoot_timer.finished() && !busy(player) && player.bullets >= 1)
@@ -206,8 +218,10 @@ void Bullet::spawn(engine::Commands& commands, engine::Handle<engine::Image> ima
     engine::Transform transform;
     transform.translation = player_transform.translation + engine::Vec3{0, 0, 1} + muzzle;
     transform.rotation = player_transform.rotation;
-    const engine::Vec3 velocity{2000 * engine::math::cos(heading), 2000 * engine::math::sin(heading), 0};
-    commands.spawn(engine::Sprite{image, engine::Color::white(), false, false}, transform, Bullet{velocity, 21});
+    const engine::Vec3 velocity{2000 * engine::math::cos(heading),
+                                2000 * engine::math::sin(heading), 0};
+    commands.spawn(engine::Sprite{image, engine::Color::white(), false, false}, transform,
+                   Bullet{velocity, 21});
     commands.spawn(engine::AudioPlayer{sound, {engine::PlaybackMode::Once, 0.3f}});
 }
 
@@ -216,16 +230,17 @@ void update_bullet_position(engine::World& world, engine::Commands& commands) {
     const engine::Window& window = world.resource<engine::Window>();
     const float half_width = window.width() / 2 + 5;
     const float half_height = window.height() / 2 + 5;
-    world.view<Bullet, engine::Transform>().each([&](engine::Entity entity, Bullet& bullet,
-                                                     engine::Transform& transform) {
-        const engine::Vec3 at = transform.translation;
-        if (at.x >= half_width || at.x <= -half_width || at.y >= half_height || at.y <= -half_height) {
-            commands.despawn(entity);
-            return;
-        }
-        transform.translation += bullet.velocity * dt;
-        bullet.velocity /= bullet.velocity.length() > 1800 ? 1.2f : 1.04f;
-    });
+    world.view<Bullet, engine::Transform>().each(
+        [&](engine::Entity entity, Bullet& bullet, engine::Transform& transform) {
+            const engine::Vec3 at = transform.translation;
+            if (at.x >= half_width || at.x <= -half_width || at.y >= half_height ||
+                at.y <= -half_height) {
+                commands.despawn(entity);
+                return;
+            }
+            transform.translation += bullet.velocity * dt;
+            bullet.velocity /= bullet.velocity.length() > 1800 ? 1.2f : 1.04f;
+        });
 }
 
 void PlayerPlugin::build(engine::App& app) const {

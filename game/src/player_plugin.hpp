@@ -10,8 +10,10 @@
 enum class PlayerState : std::uint8_t { Idle = 0, Turning = 1, Shooting = 2, Reloading = 3 };
 
 struct Player {
-    engine::Timer timer = engine::Timer::from_seconds(0.0f, engine::TimerMode::Once);  ///< current action
-    engine::Timer shoot_timer = engine::Timer::from_seconds(0.3f, engine::TimerMode::Once);  ///< fire cooldown
+    engine::Timer timer =
+        engine::Timer::from_seconds(0.0f, engine::TimerMode::Once);  ///< current action
+    engine::Timer shoot_timer =
+        engine::Timer::from_seconds(0.3f, engine::TimerMode::Once);  ///< fire cooldown
     float rotation_speed = engine::math::tau;  ///< radians per second, counter-clockwise positive
     bool riffle_mode = true;
     bool fast_fire_used = false;
@@ -29,11 +31,12 @@ struct Player {
 
 struct Bullet {
     engine::Vec3 velocity;  ///< units per second
-    float size = 21;  ///< length, for the hit test
+    float size = 21;        ///< length, for the hit test
 
     /// Queues a bullet at the muzzle of a player with `player_transform`, and its shot sound.
     static void spawn(engine::Commands& commands, engine::Handle<engine::Image> image,
-                      engine::Handle<engine::Sound> sound, const engine::Transform& player_transform);
+                      engine::Handle<engine::Sound> sound,
+                      const engine::Transform& player_transform);
 };
 
 /// Fixed stage: moves and slows the bullets, removes those that left the canvas.

@@ -16,7 +16,9 @@ struct ScoreWindow {
 // A kill adds at most 5 points and each window is 10 wide, so kills alone never skip one.
 constexpr ScoreWindow score_windows[] = {{300, 309, 5}, {600, 609, 6}, {800, 809, 7}};
 
-constexpr std::uint32_t points_for(const EnemyKind& kind) { return kind.is_monster_face() ? 5 : 3; }
+constexpr std::uint32_t points_for(const EnemyKind& kind) {
+    return kind.is_monster_face() ? 5 : 3;
+}
 
 template <class Resource, class Asset>
 struct AssetFile {

@@ -16,7 +16,9 @@ struct CentreCase {
     float heading;
     engine::Vec3 expected;
 };
-void PrintTo(const CentreCase& c, std::ostream* out) { *out << "heading " << c.heading; }
+void PrintTo(const CentreCase& c, std::ostream* out) {
+    *out << "heading " << c.heading;
+}
 
 class LineCentre : public testing::TestWithParam<CentreCase> {};
 
@@ -40,7 +42,9 @@ struct LineOfFireCase {
     float enemy_bearing;  ///< of the enemy, 400 units from the line's reference point
     bool in_line;
 };
-void PrintTo(const LineOfFireCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LineOfFireCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LineOfFire : public testing::TestWithParam<LineOfFireCase> {};
 
@@ -49,22 +53,24 @@ TEST_P(LineOfFire, IsRedWhileTheEnemyCoversTheFacingAngle) {
     Game game;
     game.turn_player_to(c.heading);
     const engine::Vec3 reference = game.player_transform().rotation * engine::Vec3{3, -8, 0};
-    game.place_troll(reference.x + 400 * std::cos(c.enemy_bearing), reference.y + 400 * std::sin(c.enemy_bearing));
+    game.place_troll(reference.x + 400 * std::cos(c.enemy_bearing),
+                     reference.y + 400 * std::sin(c.enemy_bearing));
     game.run(AimHelper::update_detection);
-    EXPECT_EQ(game.aim_helper_sprite().image, c.in_line ? game.images().aim_helper_red : game.images().aim_helper);
+    EXPECT_EQ(game.aim_helper_sprite().image,
+              c.in_line ? game.images().aim_helper_red : game.images().aim_helper);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineOfFire,
-    testing::Values(LineOfFireCase{"StraightAhead", 0, 0, true},
-                    LineOfFireCase{"JustInsideTheLeftEdge", 0, half_width_at_400 - 1e-3f, true},
-                    LineOfFireCase{"JustOutsideTheLeftEdge", 0, half_width_at_400 + 1e-3f, false},
-                    LineOfFireCase{"JustInsideTheRightEdge", 0.5f, 0.5f - half_width_at_400 + 1e-3f, true},
-                    LineOfFireCase{"JustOutsideTheRightEdge", 0.5f, 0.5f - half_width_at_400 - 1e-3f, false},
-                    LineOfFireCase{"BehindTheTurret", 0, pi, false},
-                    LineOfFireCase{"FacingLeft", pi, pi, true},
-                    // Angles are compared unreduced: facing just above −π misses a bearing just below π.
-                    LineOfFireCase{"AcrossTheSeamAtPi", -pi + 0.01f, pi - 0.01f, false}),
+    testing::Values(
+        LineOfFireCase{"StraightAhead", 0, 0, true},
+        LineOfFireCase{"JustInsideTheLeftEdge", 0, half_width_at_400 - 1e-3f, true},
+        LineOfFireCase{"JustOutsideTheLeftEdge", 0, half_width_at_400 + 1e-3f, false},
+        LineOfFireCase{"JustInsideTheRightEdge", 0.5f, 0.5f - half_width_at_400 + 1e-3f, true},
+        LineOfFireCase{"JustOutsideTheRightEdge", 0.5f, 0.5f - half_width_at_400 - 1e-3f, false},
+        LineOfFireCase{"BehindTheTurret", 0, pi, false}, LineOfFireCase{"FacingLeft", pi, pi, true},
+        // Angles are compared unreduced: facing just above −π misses a bearing just below π.
+        LineOfFireCase{"AcrossTheSeamAtPi", -pi + 0.01f, pi - 0.01f, false}),
     gameplay::case_name);
 
 TEST(LineOfFire, IsPlainWithoutEnemies) {
@@ -88,7 +94,9 @@ struct AlphaCase {
     bool timer_finished;
     float alpha;
 };
-void PrintTo(const AlphaCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const AlphaCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LineVisibility : public testing::TestWithParam<AlphaCase> {};
 

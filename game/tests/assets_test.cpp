@@ -30,16 +30,19 @@ std::set<std::string> files_under(const fs::path& root) {
 
 TEST(Assets, TheGeneratorRemakesTheCommittedFilesByteForByte) {
     const fs::path committed = fs::path(HEXBUSTER_GAME_SOURCE_DIR) / "assets";
-    const fs::path fresh = fs::temp_directory_path() / ("hexbuster-assets-" + std::to_string(::getpid()));
+    const fs::path fresh =
+        fs::temp_directory_path() / ("hexbuster-assets-" + std::to_string(::getpid()));
     fs::create_directories(fresh);
-    const auto made = sim_process::run({"/bin/bash", (committed / "make-assets").string(), fresh.string()});
+    const auto made =
+        sim_process::run({"/bin/bash", (committed / "make-assets").string(), fresh.string()});
     ASSERT_EQ(made.exit_code, 0) << made.err;
 
     auto expected = files_under(committed);
     expected.erase("make-assets");
     EXPECT_EQ(files_under(fresh), expected);
     for (const auto& file : expected) {
-        EXPECT_TRUE(contents(committed / file) == contents(fresh / file)) << file << " differs from the generator's";
+        EXPECT_TRUE(contents(committed / file) == contents(fresh / file))
+            << file << " differs from the generator's";
     }
     fs::remove_all(fresh);
 }

@@ -14,7 +14,9 @@ struct MuzzleCase {
     engine::Vec3 expected_at;
     engine::Vec3 expected_velocity;
 };
-void PrintTo(const MuzzleCase& c, std::ostream* out) { *out << "heading " << c.heading; }
+void PrintTo(const MuzzleCase& c, std::ostream* out) {
+    *out << "heading " << c.heading;
+}
 
 class Muzzle : public testing::TestWithParam<MuzzleCase> {};
 
@@ -26,7 +28,8 @@ TEST_P(Muzzle, IsAheadAndToTheRightOfTheTurretInFrontOfIt) {
     Bullet::spawn(commands, game.images().bullet, game.sounds().gun_shoot, game.player_transform());
     commands.apply();
 
-    const auto [entity, bullet, transform, sprite] = *game.world().view<Bullet, engine::Transform, engine::Sprite>().single();
+    const auto [entity, bullet, transform, sprite] =
+        *game.world().view<Bullet, engine::Transform, engine::Sprite>().single();
     EXPECT_NEAR(transform.translation.x, c.expected_at.x, 1e-3);
     EXPECT_NEAR(transform.translation.y, c.expected_at.y, 1e-3);
     EXPECT_FLOAT_EQ(transform.translation.z, c.expected_at.z);
@@ -52,7 +55,9 @@ struct EdgeCase {
     float y;
     bool removed;
 };
-void PrintTo(const EdgeCase& c, std::ostream* out) { *out << "at " << c.x << "," << c.y; }
+void PrintTo(const EdgeCase& c, std::ostream* out) {
+    *out << "at " << c.x << "," << c.y;
+}
 
 class CanvasEdge : public testing::TestWithParam<EdgeCase> {};
 
@@ -63,7 +68,8 @@ TEST_P(CanvasEdge, RemovesABulletFiveUnitsOutsideTheCanvas) {
     game.run(update_bullet_position);
     EXPECT_EQ(!game.alive(bullet), c.removed);
     if (!c.removed) {
-        EXPECT_FLOAT_EQ(game.position(bullet).x, c.x + 100 * game.world().resource<engine::Time>().delta_secs());
+        EXPECT_FLOAT_EQ(game.position(bullet).x,
+                        c.x + 100 * game.world().resource<engine::Time>().delta_secs());
     }
 }
 
@@ -71,13 +77,16 @@ INSTANTIATE_TEST_SUITE_P(Places, CanvasEdge,
                          testing::Values(EdgeCase{402.5f, 0, true}, EdgeCase{402.4f, 0, false},
                                          EdgeCase{-402.5f, 0, true}, EdgeCase{-402.4f, 0, false},
                                          EdgeCase{0, 402.5f, true}, EdgeCase{0, -402.5f, true},
-                                         EdgeCase{0, -402.4f, false}, EdgeCase{402.4f, 402.4f, false}));
+                                         EdgeCase{0, -402.4f, false},
+                                         EdgeCase{402.4f, 402.4f, false}));
 
 struct SlowdownCase {
     float speed;
     float divisor;
 };
-void PrintTo(const SlowdownCase& c, std::ostream* out) { *out << "speed " << c.speed; }
+void PrintTo(const SlowdownCase& c, std::ostream* out) {
+    *out << "speed " << c.speed;
+}
 
 class Slowdown : public testing::TestWithParam<SlowdownCase> {};
 
@@ -85,7 +94,8 @@ TEST_P(Slowdown, IsSteepAbove1800AndGentleBelow) {
     Game game;
     const engine::Entity entity = game.place_bullet(0, 0, {0, GetParam().speed, 0});
     game.run(update_bullet_position);
-    EXPECT_FLOAT_EQ(game.world().get<Bullet>(entity)->velocity.y, GetParam().speed / GetParam().divisor);
+    EXPECT_FLOAT_EQ(game.world().get<Bullet>(entity)->velocity.y,
+                    GetParam().speed / GetParam().divisor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, Slowdown,

@@ -14,7 +14,8 @@ using nlohmann::json;
 
 /// A player who keeps firing, turns one way and the other, reloads now and then and sometimes
 /// fires fast with ShiftLeft, against the random spawns, for up to `steps` fixed steps.
-json busy_player(std::uint64_t seed, std::uint32_t steps, double frame_ms, int health, const char* trace) {
+json busy_player(std::uint64_t seed, std::uint32_t steps, double frame_ms, int health,
+                 const char* trace) {
     json keys = json::array();
     for (std::uint32_t step = 0; step < steps; step += 45) {
         const std::uint32_t phase = (step / 45) % 8;
@@ -26,8 +27,8 @@ json busy_player(std::uint64_t seed, std::uint32_t steps, double frame_ms, int h
         keys.push_back(change);
         keys.push_back({{"step", step + 20}, {"up", json::array({"Space", "KeyR"})}});
     }
-    return {{"seed", seed}, {"steps", steps}, {"frame_ms", frame_ms}, {"health", health},
-            {"keys", keys},  {"trace", trace}};
+    return {{"seed", seed},     {"steps", steps}, {"frame_ms", frame_ms},
+            {"health", health}, {"keys", keys},   {"trace", trace}};
 }
 
 /// Where two texts first differ, with a little context, instead of two huge strings.
@@ -42,7 +43,8 @@ std::string first_difference(const std::string& a, const std::string& b) {
 void expect_same_trace(const json& scenario) {
     const std::string wasm_sim = sim_process::wasm_sim_path();
     ASSERT_TRUE(std::filesystem::exists(wasm_sim))
-        << wasm_sim << " is missing: build the wasm preset first (scripts/build), or name another build's "
+        << wasm_sim
+        << " is missing: build the wasm preset first (scripts/build), or name another build's "
         << "runner in HEXBUSTER_SIM_WASM";
     const sim_process::TempFile file(scenario.dump());
     const auto native = sim_process::run({HEXBUSTER_SIM, file.path()});

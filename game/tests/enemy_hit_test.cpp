@@ -16,13 +16,17 @@ void kill_with_one_bullet(Game& game, engine::Entity enemy) {
     game.run(Enemy::handle_collision);
 }
 
-engine::Entity place_monster_at(Game& game, float x) { return game.place_monster(x, 0, {0, 420, 2}); }
+engine::Entity place_monster_at(Game& game, float x) {
+    return game.place_monster(x, 0, {0, 420, 2});
+}
 
 struct HitDistanceCase {
     float distance;
     bool hits;
 };
-void PrintTo(const HitDistanceCase& c, std::ostream* out) { *out << "distance " << c.distance; }
+void PrintTo(const HitDistanceCase& c, std::ostream* out) {
+    *out << "distance " << c.distance;
+}
 
 class HitDistance : public testing::TestWithParam<HitDistanceCase> {};
 
@@ -36,7 +40,8 @@ TEST_P(HitDistance, IsAtMostHalfOfBothSizes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, HitDistance,
-                         testing::Values(HitDistanceCase{42.5f, true}, HitDistanceCase{42.51f, false},
+                         testing::Values(HitDistanceCase{42.5f, true},
+                                         HitDistanceCase{42.51f, false},
                                          HitDistanceCase{0.0f, true}));
 
 TEST(Wound, CostsAHitPointScoresOneAndKnocksTheEnemyBack) {
@@ -47,7 +52,8 @@ TEST(Wound, CostsAHitPointScoresOneAndKnocksTheEnemyBack) {
     const Enemy& enemy = game.enemy(troll);
     EXPECT_EQ(enemy.hit_points, 2);
     EXPECT_EQ(game.global().score, 1u);
-    EXPECT_EQ(game.hud_text<GlobalScoreText>().sections.at(1).value, "0") << "shown at the next kill";
+    EXPECT_EQ(game.hud_text<GlobalScoreText>().sections.at(1).value, "0")
+        << "shown at the next kill";
     EXPECT_TRUE(enemy.hurt);
     EXPECT_EQ(enemy.speed, -300.0f);
     EXPECT_EQ(enemy.timer.duration(), engine::Duration::from_secs(0.7f));
@@ -68,7 +74,8 @@ TEST(Wound, ABulletOnTheEnemysCentrePushesItStraightOut) {
     game.place_bullet(200, 0);
     game.run(Enemy::handle_collision);
     const engine::Vec3 direction = game.enemy(troll).direction;
-    EXPECT_TRUE(std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z));
+    EXPECT_TRUE(std::isfinite(direction.x) && std::isfinite(direction.y) &&
+                std::isfinite(direction.z));
     EXPECT_LT(direction.x, -0.99f);
 }
 
@@ -78,7 +85,9 @@ struct KillCountCase {
     std::int8_t hit_points_total;
     std::uint32_t score;
 };
-void PrintTo(const KillCountCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KillCountCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Kill : public testing::TestWithParam<KillCountCase> {};
 
@@ -96,13 +105,14 @@ TEST_P(Kill, TakesAllHitPointsAndScoresTheKind) {
     EXPECT_EQ(game.hud_text<GlobalScoreText>().sections.at(1).value, std::to_string(c.score));
     const auto sounds = game.queued_sounds();
     ASSERT_FALSE(sounds.empty());
-    EXPECT_EQ(sounds.back().sound, c.monster ? game.sounds().monster_death : game.sounds().troll_hurt_2);
+    EXPECT_EQ(sounds.back().sound,
+              c.monster ? game.sounds().monster_death : game.sounds().troll_hurt_2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Kill,
                          testing::Values(KillCountCase{"TrollFaceTakesThree", false, 3, 5},
                                          KillCountCase{"MonsterFaceTakesTwo", true, 2, 6}),
-    gameplay::case_name);
+                         gameplay::case_name);
 
 TEST(SameStep, TwoBulletsOnAFreshTrollBothWound) {
     Game game;
@@ -138,7 +148,8 @@ TEST(SameStep, ABulletTouchingTwoEnemiesHitsOnlyTheFirstInOrder) {
     EXPECT_EQ(game.enemy(second).hit_points, 3);
 }
 
-/// What the hit rule gives when every enemy is tested against every bullet, both in the engine's order.
+/// What the hit rule gives when every enemy is tested against every bullet, both in the engine's
+/// order.
 struct Outcome {
     std::vector<int> hit_points;
     std::vector<bool> bullet_used;
@@ -148,7 +159,8 @@ Outcome every_pair_in_order(const std::vector<engine::Vec3>& enemies, std::vecto
     Outcome outcome{std::move(hit_points), std::vector<bool>(bullets.size(), false)};
     for (std::size_t e = 0; e < enemies.size(); ++e) {
         for (std::size_t b = 0; b < bullets.size(); ++b) {
-            if (outcome.bullet_used[b] || !(enemies[e].xy().distance(bullets[b].xy()) <= 42.5f)) continue;
+            if (outcome.bullet_used[b] || !(enemies[e].xy().distance(bullets[b].xy()) <= 42.5f))
+                continue;
             outcome.bullet_used[b] = true;
             if (outcome.hit_points[e]-- == 1) break;
         }
@@ -170,7 +182,8 @@ TEST(SameStep, ACrowdOfEnemiesAndBulletsGetsTheOutcomeOfTestingEveryPairInOrder)
             const float y = place(random);
             if (std::hypot(x, y) < 60) continue;  // keep the jumpscare and arrivals out of it
             enemy_entities.push_back(game.place_troll(x, y));
-            game.enemy(enemy_entities.back()).hit_points = static_cast<std::uint8_t>(points(random));
+            game.enemy(enemy_entities.back()).hit_points =
+                static_cast<std::uint8_t>(points(random));
             enemies.push_back(game.position(enemy_entities.back()));
             hit_points.push_back(game.enemy(enemy_entities.back()).hit_points);
         }
@@ -185,12 +198,14 @@ TEST(SameStep, ACrowdOfEnemiesAndBulletsGetsTheOutcomeOfTestingEveryPairInOrder)
         game.run(Enemy::handle_collision);
 
         for (std::size_t b = 0; b < bullets.size(); ++b)
-            EXPECT_EQ(!game.alive(bullet_entities[b]), expected.bullet_used[b]) << "seed " << seed << " bullet " << b;
+            EXPECT_EQ(!game.alive(bullet_entities[b]), expected.bullet_used[b])
+                << "seed " << seed << " bullet " << b;
         for (std::size_t e = 0; e < enemies.size(); ++e) {
             if (expected.hit_points[e] <= 0)
                 EXPECT_FALSE(game.alive(enemy_entities[e])) << "seed " << seed << " enemy " << e;
             else
-                EXPECT_EQ(game.enemy(enemy_entities[e]).hit_points, expected.hit_points[e]) << "seed " << seed;
+                EXPECT_EQ(game.enemy(enemy_entities[e]).hit_points, expected.hit_points[e])
+                    << "seed " << seed;
         }
     }
 }
@@ -200,7 +215,9 @@ struct HealCase {
     std::int8_t after;
     engine::Color colour;
 };
-void PrintTo(const HealCase& c, std::ostream* out) { *out << "health " << static_cast<int>(c.before); }
+void PrintTo(const HealCase& c, std::ostream* out) {
+    *out << "health " << static_cast<int>(c.before);
+}
 
 class Heal : public testing::TestWithParam<HealCase> {};
 
@@ -219,14 +236,17 @@ TEST_P(Heal, AMonsterKillHealsTwoUpToEight) {
 const engine::Color white = engine::Color::rgb(1, 1, 1);
 const engine::Color green = engine::Color::rgb(0, 1, 0);
 INSTANTIATE_TEST_SUITE_P(Healths, Heal,
-                         testing::Values(HealCase{1, 3, white}, HealCase{5, 7, white}, HealCase{6, 8, green},
-                                         HealCase{7, 8, green}, HealCase{8, 8, green}));
+                         testing::Values(HealCase{1, 3, white}, HealCase{5, 7, white},
+                                         HealCase{6, 8, green}, HealCase{7, 8, green},
+                                         HealCase{8, 8, green}));
 
 struct HealthColourCase {
     std::int8_t health;
     engine::Color colour;
 };
-void PrintTo(const HealthColourCase& c, std::ostream* out) { *out << "health " << static_cast<int>(c.health); }
+void PrintTo(const HealthColourCase& c, std::ostream* out) {
+    *out << "health " << static_cast<int>(c.health);
+}
 
 class HealthColour : public testing::TestWithParam<HealthColourCase> {};
 
@@ -277,7 +297,9 @@ struct AchievementCase {
     std::int8_t health;
     float distance;
 };
-void PrintTo(const AchievementCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const AchievementCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CounterAchievement : public testing::TestWithParam<AchievementCase> {};
 
@@ -287,7 +309,8 @@ TEST_P(CounterAchievement, IsPostedWhenTheCounterReachesItsThresholdOnly) {
     game.set_health(c.health);
     game.global().*c.counter = c.threshold - 1;
     for (int kill = 0; kill < 2; ++kill) {
-        kill_with_one_bullet(game, c.monster ? place_monster_at(game, c.distance) : game.place_troll(c.distance, 0));
+        kill_with_one_bullet(
+            game, c.monster ? place_monster_at(game, c.distance) : game.place_troll(c.distance, 0));
         if (c.monster) game.set_health(c.health);
     }
     EXPECT_EQ(game.global().*c.counter, c.threshold + 1);
@@ -298,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
     Counters, CounterAchievement,
     testing::Values(AchievementCase{"TrollKills", &Global::troll_kills, 30, 2, false, 5, 200},
                     AchievementCase{"MonsterKills", &Global::monster_kills, 10, 3, true, 5, 200},
-                    AchievementCase{"AngryTrollKills", &Global::angry_troll_kills, 10, 4, false, 1, 100}),
+                    AchievementCase{"AngryTrollKills", &Global::angry_troll_kills, 10, 4, false, 1,
+                                    100}),
     gameplay::case_name);
 
 struct ChargeCase {
@@ -308,7 +332,9 @@ struct ChargeCase {
     std::int8_t after;
     const char* shown;
 };
-void PrintTo(const ChargeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ChargeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RiffleCharge : public testing::TestWithParam<ChargeCase> {};
 
@@ -328,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RiffleCharge,
                                          ChargeCase{"SecondKill", false, 1, 2, "2"},
                                          ChargeCase{"StaysAtTwo", false, 2, 2, "untouched"},
                                          ChargeCase{"RifleModeOn", true, 0, -1, "untouched"}),
-    gameplay::case_name);
+                         gameplay::case_name);
 
 TEST(Score, KillWindowsPostAtEveryKillInsideAndWoundsCanCarryAcross) {
     Game game;

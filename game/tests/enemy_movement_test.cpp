@@ -8,13 +8,17 @@ using gameplay::Game;
 constexpr float dt = 1.0f / 60.0f;
 
 /// Places a troll face `distance` units from the centre, on the positive x axis.
-engine::Entity troll_at_distance(Game& game, float distance) { return game.place_troll(distance, 0); }
+engine::Entity troll_at_distance(Game& game, float distance) {
+    return game.place_troll(distance, 0);
+}
 
 struct ArrivalCase {
     float distance;
     bool arrives;
 };
-void PrintTo(const ArrivalCase& c, std::ostream* out) { *out << "distance " << c.distance; }
+void PrintTo(const ArrivalCase& c, std::ostream* out) {
+    *out << "distance " << c.distance;
+}
 
 class Arrival : public testing::TestWithParam<ArrivalCase> {};
 
@@ -41,7 +45,9 @@ struct HurtCase {
     std::int8_t health_before;
     const char* sound;  ///< field of Sounds by name
 };
-void PrintTo(const HurtCase& c, std::ostream* out) { *out << "health " << static_cast<int>(c.health_before); }
+void PrintTo(const HurtCase& c, std::ostream* out) {
+    *out << "health " << static_cast<int>(c.health_before);
+}
 
 engine::Handle<engine::Sound> hurt_sound(Game& game, std::string_view name) {
     if (name == "hurt_1") return game.sounds().hurt_1;
@@ -67,8 +73,9 @@ TEST_P(HurtSound, IsChosenByTheHealthBeforeTheLoss) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Healths, HurtSound,
-                         testing::Values(HurtCase{8, "hurt_1"}, HurtCase{6, "hurt_1"}, HurtCase{5, "hurt_1"},
-                                         HurtCase{4, "hurt_1"}, HurtCase{3, "hurt_2"}, HurtCase{2, "hurt_3"}));
+                         testing::Values(HurtCase{8, "hurt_1"}, HurtCase{6, "hurt_1"},
+                                         HurtCase{5, "hurt_1"}, HurtCase{4, "hurt_1"},
+                                         HurtCase{3, "hurt_2"}, HurtCase{2, "hurt_3"}));
 
 TEST(Jumpscare, TheArrivalAtTheLastHealthPointStartsTheEnd) {
     Game game;
@@ -80,7 +87,10 @@ TEST(Jumpscare, TheArrivalAtTheLastHealthPointStartsTheEnd) {
     EXPECT_EQ(game.health().value, 1);
     EXPECT_EQ(game.hud_text<HealthCount>().sections.at(0).value, "1");
     const auto [entity, sprite, transform, player] =
-        *game.world().view<engine::Sprite, engine::Transform, engine::AudioPlayer>().with<Jumpscare>().single();
+        *game.world()
+             .view<engine::Sprite, engine::Transform, engine::AudioPlayer>()
+             .with<Jumpscare>()
+             .single();
     EXPECT_EQ(sprite.image, game.images().troll_jumpscare);
     EXPECT_EQ(transform.translation, (engine::Vec3{0, 0, 5}));
     EXPECT_EQ(player.sound, game.sounds().troll_jumpscare);
@@ -137,7 +147,8 @@ TEST(Movement, ANewEnemyCruisesFromItsFirstStep) {
     game.run(Enemy::update_position);
     const Enemy& enemy = game.enemy(troll);
     EXPECT_EQ(enemy.speed, 50.0f);
-    const engine::Vec3 expected_direction = (engine::Vec3{} - engine::Vec3{300, 400, 2}).normalize();
+    const engine::Vec3 expected_direction =
+        (engine::Vec3{} - engine::Vec3{300, 400, 2}).normalize();
     EXPECT_NEAR(enemy.direction.x, expected_direction.x, 1e-6);
     EXPECT_NEAR(enemy.direction.y, expected_direction.y, 1e-6);
     EXPECT_NEAR(enemy.direction.z, expected_direction.z, 1e-6);
@@ -189,7 +200,9 @@ struct PictureCase {
     std::int8_t health;
     const char* image;
 };
-void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 engine::Handle<engine::Image> image_named(Game& game, std::string_view name) {
     const Images& images = game.images();
@@ -206,8 +219,8 @@ TEST_P(Picture, FollowsKindHurtAndAnger) {
     const PictureCase& c = GetParam();
     Game game;
     game.set_health(c.health);
-    const engine::Entity enemy =
-        c.monster ? game.place_monster(c.distance, 0, {0, 420, 2}) : troll_at_distance(game, c.distance);
+    const engine::Entity enemy = c.monster ? game.place_monster(c.distance, 0, {0, 420, 2})
+                                           : troll_at_distance(game, c.distance);
     game.enemy(enemy).hurt = c.hurt;
     game.run(Enemy::handle_by_name);
     EXPECT_EQ(game.world().get<engine::Sprite>(enemy)->image, image_named(game, c.image));

@@ -24,7 +24,8 @@ std::vector<engine::Entity> enemies_of(Game& game, bool monsters) {
 /// The picture's top, after the flips, as a direction in the plane.
 engine::Vec3 picture_top(Game& game, engine::Entity entity) {
     const engine::Sprite& sprite = *game.world().get<engine::Sprite>(entity);
-    const engine::Vec3 up = game.world().get<engine::Transform>(entity)->rotation * engine::Vec3{0, 1, 0};
+    const engine::Vec3 up =
+        game.world().get<engine::Transform>(entity)->rotation * engine::Vec3{0, 1, 0};
     return sprite.flip_y ? -up : up;
 }
 
@@ -46,7 +47,8 @@ TEST(Pacing, TheSeventhPeriodRaisesTheRateAndLogsIt) {
     EXPECT_EQ(game.global().difficulty, 2);
     const auto lines = game.log_lines();
     // 0.2 × 1.1 in 32 bits, written as the shortest text that reads back the same.
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "difficiulty : 2  |  spawn rate : 0.22000001"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "difficiulty : 2  |  spawn rate : 0.22000001"),
+              lines.end());
 }
 
 TEST(Pacing, RatesRiseBy10PercentSixTimesThenBy1AndAHalf) {
@@ -88,7 +90,8 @@ TEST(Spawn, ManyEnemiesInOneStepEachRollTheirKindAndMonstersDoNotSeeEachOther) {
     owe_enemies(game, 400);
     game.run(Enemy::random_spawn);
     EXPECT_EQ(game.count_enemies(), 800u);
-    EXPECT_EQ(enemies_of(game, true).size(), monsters) << "a monster face exists, so only troll faces come";
+    EXPECT_EQ(enemies_of(game, true).size(), monsters)
+        << "a monster face exists, so only troll faces come";
 }
 
 TEST(Spawn, TrollFacesStartOutsideTheViewFacingThePlayer) {
@@ -127,9 +130,11 @@ TEST(Spawn, ATrollFaceUsesTheDrawsInOrderKindSideSignOffsetDepth) {
     ASSERT_LT(roll, 91) << "pick a seed whose first roll is a troll face";
     const int side = expected.uniform_int(1, 4);
     const bool negative = expected.uniform_int(0, 1) == 1;
-    const float offset = negative ? expected.uniform_float(-500, -100) : expected.uniform_float(100, 500);
+    const float offset =
+        negative ? expected.uniform_float(-500, -100) : expected.uniform_float(100, 500);
     const float depth = expected.uniform_float(400, 500);
-    const engine::Vec3 by_side[] = {{offset, depth, 2}, {offset, -depth, 2}, {depth, offset, 2}, {-depth, offset, 2}};
+    const engine::Vec3 by_side[] = {
+        {offset, depth, 2}, {offset, -depth, 2}, {depth, offset, 2}, {-depth, offset, 2}};
     EXPECT_EQ(game.position(game.world().storage<Enemy>().entities()[0]), by_side[side - 1]);
 }
 
@@ -150,7 +155,8 @@ TEST(Spawn, MonsterFacesCutACornerAndLogTheirPath) {
         const engine::Vec3 on_horizontal = start_on_vertical ? target : start;
         EXPECT_EQ(std::abs(on_vertical.x), 420.0f);
         EXPECT_EQ(std::abs(on_horizontal.y), 420.0f);
-        const engine::Vec3 corner{std::copysign(400.0f, on_vertical.x), std::copysign(400.0f, on_horizontal.y), 2};
+        const engine::Vec3 corner{std::copysign(400.0f, on_vertical.x),
+                                  std::copysign(400.0f, on_horizontal.y), 2};
         const float legs = std::hypot(on_horizontal.x - corner.x, on_vertical.y - corner.y);
         EXPECT_GE(legs, 449.99f);
         EXPECT_LT(legs, 500.01f);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "aim_helper_plugin.hpp"
+#include "enemy_plugin.hpp"
 #include "engine/engine.hpp"
 #include "engine/platform/headless.hpp"
-#include "enemy_plugin.hpp"
 #include "player_plugin.hpp"
 #include "recources.hpp"
 
@@ -28,7 +28,7 @@ struct QueuedSound {
 };
 
 class Game {
-public:
+  public:
     explicit Game(std::uint64_t seed = 1) {
         auto platform = std::make_unique<engine::HeadlessPlatform>();
         platform_ = platform.get();
@@ -60,18 +60,25 @@ public:
 
     engine::Entity player_entity() { return std::get<0>(*world().view<Player>().single()); }
     Player& player() { return *world().get<Player>(player_entity()); }
-    engine::Transform& player_transform() { return *world().get<engine::Transform>(player_entity()); }
+    engine::Transform& player_transform() {
+        return *world().get<engine::Transform>(player_entity());
+    }
     engine::Sprite& player_sprite() { return *world().get<engine::Sprite>(player_entity()); }
     float heading() { return player_transform().rotation.angle_z(); }
-    void turn_player_to(float angle) { player_transform().rotation = engine::Quat::from_rotation_z(angle); }
+    void turn_player_to(float angle) {
+        player_transform().rotation = engine::Quat::from_rotation_z(angle);
+    }
 
     engine::Entity aim_helper_entity() { return std::get<0>(*world().view<AimHelper>().single()); }
-    engine::Sprite& aim_helper_sprite() { return *world().get<engine::Sprite>(aim_helper_entity()); }
+    engine::Sprite& aim_helper_sprite() {
+        return *world().get<engine::Sprite>(aim_helper_entity());
+    }
 
     engine::Text& text_of(engine::Entity entity) { return *world().get<engine::Text>(entity); }
     template <class Marker>
     engine::Text& hud_text() {
-        return *world().get<engine::Text>(std::get<0>(*world().view<engine::Text>().with<Marker>().single()));
+        return *world().get<engine::Text>(
+            std::get<0>(*world().view<engine::Text>().with<Marker>().single()));
     }
     template <class Marker>
     engine::Visibility hud_visibility() {
@@ -93,19 +100,24 @@ public:
         commands.apply();
         return newest<Enemy>();
     }
-    engine::Entity place_troll(float x, float y) { return place_enemy(EnemyKind::troll_face(), x, y); }
+    engine::Entity place_troll(float x, float y) {
+        return place_enemy(EnemyKind::troll_face(), x, y);
+    }
     engine::Entity place_monster(float x, float y, engine::Vec3 target) {
         return place_enemy(EnemyKind::monster_face(target), x, y);
     }
     /// Places a bullet at (x, y, 3) flying with `velocity`.
     engine::Entity place_bullet(float x, float y, engine::Vec3 velocity = {}) {
         engine::Commands commands(world());
-        commands.spawn(engine::Sprite{images().bullet}, engine::Transform::from_xyz(x, y, 3), Bullet{velocity, 21});
+        commands.spawn(engine::Sprite{images().bullet}, engine::Transform::from_xyz(x, y, 3),
+                       Bullet{velocity, 21});
         commands.apply();
         return newest<Bullet>();
     }
     Enemy& enemy(engine::Entity entity) { return *world().get<Enemy>(entity); }
-    engine::Vec3 position(engine::Entity entity) { return world().get<engine::Transform>(entity)->translation; }
+    engine::Vec3 position(engine::Entity entity) {
+        return world().get<engine::Transform>(entity)->translation;
+    }
     bool alive(engine::Entity entity) { return world().alive(entity); }
     std::size_t count_enemies() { return world().view<Enemy>().count(); }
     std::size_t count_bullets() { return world().view<Bullet>().count(); }
@@ -113,14 +125,16 @@ public:
     /// The sound players other than the jumpscare's looping one.
     std::vector<QueuedSound> queued_sounds() {
         std::vector<QueuedSound> found;
-        for (const auto& [entity, player] : world().view<engine::AudioPlayer>().without<Jumpscare>())
+        for (const auto& [entity, player] :
+             world().view<engine::AudioPlayer>().without<Jumpscare>())
             found.push_back({player.sound, player.settings.volume, player.settings.mode});
         return found;
     }
     /// Removes the one-shot sound players (not the jumpscare, which carries its looping sound).
     void clear_sounds() {
         std::vector<engine::Entity> players;
-        for (const auto& [entity, player] : world().view<engine::AudioPlayer>().without<Jumpscare>())
+        for (const auto& [entity, player] :
+             world().view<engine::AudioPlayer>().without<Jumpscare>())
             players.push_back(entity);
         for (const engine::Entity entity : players) world().despawn(entity);
     }
@@ -136,7 +150,7 @@ public:
         return ids;
     }
 
-private:
+  private:
     template <class C>
     engine::Entity newest() {
         const auto entities = world().storage<C>().entities();

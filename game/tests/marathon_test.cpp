@@ -1,5 +1,6 @@
 // One simulated hour of play with random spawns and a scripted player who aims, fires, reloads and
-// uses fast fire: nothing crashes, no transform becomes NaN, and the world holds only what is alive.
+// uses fast fire: nothing crashes, no transform becomes NaN, and the world holds only what is
+// alive.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -29,8 +30,9 @@ void script_keys(Game& game, int step) {
         const float distance = transform.translation.xy().length();
         if (distance >= nearest) continue;
         nearest = distance;
-        turn = std::remainder(std::atan2(transform.translation.y, transform.translation.x) - game.heading(),
-                              2 * std::numbers::pi_v<float>);
+        turn = std::remainder(
+            std::atan2(transform.translation.y, transform.translation.x) - game.heading(),
+            2 * std::numbers::pi_v<float>);
     }
     set(Key::ArrowLeft, turn > 0.05f);
     set(Key::KeyD, turn < -0.05f);
@@ -69,7 +71,9 @@ TEST(Marathon, AnHourOfPlayKeepsEveryTransformFiniteAndTheWorldBounded) {
         engine::World& world = game.world();
         bool all_finite = true;
         world.view<engine::Transform>().each(
-            [&](engine::Entity, const engine::Transform& transform) { all_finite = all_finite && finite(transform); });
+            [&](engine::Entity, const engine::Transform& transform) {
+                all_finite = all_finite && finite(transform);
+            });
         ASSERT_TRUE(all_finite) << "at step " << step;
         const std::size_t enemies = game.count_enemies();
         const std::size_t sounds = world.view<engine::AudioPlayer>().count();
@@ -83,11 +87,14 @@ TEST(Marathon, AnHourOfPlayKeepsEveryTransformFiniteAndTheWorldBounded) {
     }
     EXPECT_FALSE(game.world().resource<AppState>().game_over);
     EXPECT_GT(game.global().troll_kills, 30u);
-    std::printf("marathon: %d steps, spawn periods %llu, score %u, kills %u/%u/%u, enemies alive at the end %zu "
-                "(most %zu), entities alive at the end %zu (most %zu), peak RSS %ld KiB\n",
-                hour, static_cast<unsigned long long>(spawn_periods), game.global().score, game.global().troll_kills,
-                game.global().monster_kills, game.global().angry_troll_kills, game.count_enemies(),
-                most_enemies, game.world().entity_count(), most_entities, peak_rss_kib());
+    std::printf(
+        "marathon: %d steps, spawn periods %llu, score %u, kills %u/%u/%u, enemies alive at the "
+        "end %zu "
+        "(most %zu), entities alive at the end %zu (most %zu), peak RSS %ld KiB\n",
+        hour, static_cast<unsigned long long>(spawn_periods), game.global().score,
+        game.global().troll_kills, game.global().monster_kills, game.global().angry_troll_kills,
+        game.count_enemies(), most_enemies, game.world().entity_count(), most_entities,
+        peak_rss_kib());
     RecordProperty("peak_rss_kib", static_cast<int>(peak_rss_kib()));
     RecordProperty("most_entities", static_cast<int>(most_entities));
 }

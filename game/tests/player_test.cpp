@@ -41,7 +41,9 @@ struct InputCase {
     Heard expected_sound;
 };
 
-void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const InputCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReloadAndFire : public testing::TestWithParam<InputCase> {};
 
@@ -97,31 +99,118 @@ TEST_P(ReloadAndFire, FollowsTheKeysAndTheActionInProgress) {
 }
 
 using PS = PlayerState;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReloadAndFire,
-    testing::Values(
-        InputCase{"KeyRWithAFullMagazineOnlyClicks", PS::Idle, false, 20, true, {Key::KeyR}, {}, PS::Idle, 20,
-                  Heard::Empty},
-        InputCase{"KeyRStartsAReload", PS::Idle, false, 5, true, {Key::KeyR}, {}, PS::Reloading, 5, Heard::Reload},
-        InputCase{"KeyRDuringAReloadIsIgnored", PS::Reloading, true, 5, true, {Key::KeyR}, {}, PS::Reloading, 5,
-                  Heard::Nothing},
-        InputCase{"KeyRWaitsForTheShotsRecovery", PS::Shooting, true, 5, true, {Key::KeyR}, {}, PS::Shooting, 5,
-                  Heard::Nothing},
-        InputCase{"KeyRInterruptsACoast", PS::Turning, true, 5, true, {Key::KeyR}, {}, PS::Reloading, 5,
-                  Heard::Reload},
-        InputCase{"SpaceWithAnEmptyMagazineReloads", PS::Idle, false, 0, true, {Key::Space}, {}, PS::Reloading, 0,
-                  Heard::Reload},
-        InputCase{"HeldSpaceFiresInRifleMode", PS::Idle, false, 20, true, {}, {Key::Space}, PS::Shooting, 19,
-                  Heard::Shot},
-        InputCase{"HeldSpaceDoesNotFireOutsideRifleMode", PS::Idle, false, 20, false, {}, {Key::Space}, PS::Idle,
-                  20, Heard::Nothing},
-        InputCase{"PressedSpaceFiresOutsideRifleMode", PS::Idle, false, 20, false, {Key::Space}, {}, PS::Shooting,
-                  19, Heard::Shot},
-        InputCase{"NoShotDuringAReload", PS::Reloading, true, 12, true, {Key::Space}, {}, PS::Reloading, 12,
-                  Heard::Nothing},
-        InputCase{"ACoastDoesNotHoldTheTrigger", PS::Turning, true, 12, true, {Key::Space}, {}, PS::Shooting, 11,
-                  Heard::Shot}),
-    gameplay::case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, ReloadAndFire,
+                         testing::Values(InputCase{"KeyRWithAFullMagazineOnlyClicks",
+                                                   PS::Idle,
+                                                   false,
+                                                   20,
+                                                   true,
+                                                   {Key::KeyR},
+                                                   {},
+                                                   PS::Idle,
+                                                   20,
+                                                   Heard::Empty},
+                                         InputCase{"KeyRStartsAReload",
+                                                   PS::Idle,
+                                                   false,
+                                                   5,
+                                                   true,
+                                                   {Key::KeyR},
+                                                   {},
+                                                   PS::Reloading,
+                                                   5,
+                                                   Heard::Reload},
+                                         InputCase{"KeyRDuringAReloadIsIgnored",
+                                                   PS::Reloading,
+                                                   true,
+                                                   5,
+                                                   true,
+                                                   {Key::KeyR},
+                                                   {},
+                                                   PS::Reloading,
+                                                   5,
+                                                   Heard::Nothing},
+                                         InputCase{"KeyRWaitsForTheShotsRecovery",
+                                                   PS::Shooting,
+                                                   true,
+                                                   5,
+                                                   true,
+                                                   {Key::KeyR},
+                                                   {},
+                                                   PS::Shooting,
+                                                   5,
+                                                   Heard::Nothing},
+                                         InputCase{"KeyRInterruptsACoast",
+                                                   PS::Turning,
+                                                   true,
+                                                   5,
+                                                   true,
+                                                   {Key::KeyR},
+                                                   {},
+                                                   PS::Reloading,
+                                                   5,
+                                                   Heard::Reload},
+                                         InputCase{"SpaceWithAnEmptyMagazineReloads",
+                                                   PS::Idle,
+                                                   false,
+                                                   0,
+                                                   true,
+                                                   {Key::Space},
+                                                   {},
+                                                   PS::Reloading,
+                                                   0,
+                                                   Heard::Reload},
+                                         InputCase{"HeldSpaceFiresInRifleMode",
+                                                   PS::Idle,
+                                                   false,
+                                                   20,
+                                                   true,
+                                                   {},
+                                                   {Key::Space},
+                                                   PS::Shooting,
+                                                   19,
+                                                   Heard::Shot},
+                                         InputCase{"HeldSpaceDoesNotFireOutsideRifleMode",
+                                                   PS::Idle,
+                                                   false,
+                                                   20,
+                                                   false,
+                                                   {},
+                                                   {Key::Space},
+                                                   PS::Idle,
+                                                   20,
+                                                   Heard::Nothing},
+                                         InputCase{"PressedSpaceFiresOutsideRifleMode",
+                                                   PS::Idle,
+                                                   false,
+                                                   20,
+                                                   false,
+                                                   {Key::Space},
+                                                   {},
+                                                   PS::Shooting,
+                                                   19,
+                                                   Heard::Shot},
+                                         InputCase{"NoShotDuringAReload",
+                                                   PS::Reloading,
+                                                   true,
+                                                   12,
+                                                   true,
+                                                   {Key::Space},
+                                                   {},
+                                                   PS::Reloading,
+                                                   12,
+                                                   Heard::Nothing},
+                                         InputCase{"ACoastDoesNotHoldTheTrigger",
+                                                   PS::Turning,
+                                                   true,
+                                                   12,
+                                                   true,
+                                                   {Key::Space},
+                                                   {},
+                                                   PS::Shooting,
+                                                   11,
+                                                   Heard::Shot}),
+                         gameplay::case_name);
 
 TEST(Fire, WaitsForTheCooldown) {
     Game game;
@@ -140,7 +229,9 @@ struct FireKindCase {
     float cooldown;
     bool fast_fire_used;
 };
-void PrintTo(const FireKindCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FireKindCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FireKind : public testing::TestWithParam<FireKindCase> {};
 
@@ -160,12 +251,12 @@ TEST_P(FireKind, SetsTheTimersAndTheFastFireFlag) {
     EXPECT_EQ(player.fast_fire_used, c.fast_fire_used);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FireKind,
-                         testing::Values(FireKindCase{"FastInRifleMode", true, Key::ShiftLeft, 0.05f, 0.15f, true},
-                                         FireKindCase{"ShiftOutsideRifleModeIsNormalButCounts", false,
-                                                      Key::ShiftLeft, 0.25f, 0.4f, true},
-                                         FireKindCase{"RightShiftIsNoShift", true, Key::ShiftRight, 0.25f, 0.4f,
-                                                      false}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FireKind,
+    testing::Values(FireKindCase{"FastInRifleMode", true, Key::ShiftLeft, 0.05f, 0.15f, true},
+                    FireKindCase{"ShiftOutsideRifleModeIsNormalButCounts", false, Key::ShiftLeft,
+                                 0.25f, 0.4f, true},
+                    FireKindCase{"RightShiftIsNoShift", true, Key::ShiftRight, 0.25f, 0.4f, false}),
     gameplay::case_name);
 
 TEST(Fire, TheLastShotDimsTheCountAndEachShotLogs) {
@@ -189,7 +280,9 @@ struct TurnCase {
     float expected_speed;  ///< 0: no turn
     PlayerState expected_state;
 };
-void PrintTo(const TurnCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TurnCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Turn : public testing::TestWithParam<TurnCase> {};
 
@@ -209,7 +302,8 @@ TEST_P(Turn, FollowsTheKeysAndTheGate) {
     EXPECT_NEAR(game.heading(), c.expected_speed * dt, 1e-6);
     EXPECT_EQ(game.player().state, c.expected_state);
     if (c.state == PlayerState::Reloading) {
-        EXPECT_EQ(game.player().timer.elapsed(), Duration::from_millis(*c.elapsed_millis)) << "the reload goes on";
+        EXPECT_EQ(game.player().timer.elapsed(), Duration::from_millis(*c.elapsed_millis))
+            << "the reload goes on";
     }
 }
 
@@ -220,22 +314,62 @@ constexpr float slow_turn = pi / 18;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Turn,
     testing::Values(
-        TurnCase{"ArrowLeftTurnsLeft", {Key::ArrowLeft}, PS::Idle, {}, true, normal_turn, PS::Turning},
+        TurnCase{
+            "ArrowLeftTurnsLeft", {Key::ArrowLeft}, PS::Idle, {}, true, normal_turn, PS::Turning},
         TurnCase{"KeyDTurnsRight", {Key::KeyD}, PS::Idle, {}, true, -normal_turn, PS::Turning},
-        TurnCase{"OppositeKeysCancel", {Key::ArrowLeft, Key::KeyD}, PS::Idle, {}, true, 0, PS::Idle},
-        TurnCase{"BothLeftKeysStillTurnLeft", {Key::ArrowLeft, Key::KeyA}, PS::Idle, {}, true, normal_turn,
+        TurnCase{
+            "OppositeKeysCancel", {Key::ArrowLeft, Key::KeyD}, PS::Idle, {}, true, 0, PS::Idle},
+        TurnCase{"BothLeftKeysStillTurnLeft",
+                 {Key::ArrowLeft, Key::KeyA},
+                 PS::Idle,
+                 {},
+                 true,
+                 normal_turn,
                  PS::Turning},
-        TurnCase{"ShiftLeftTurnsFastInRifleMode", {Key::KeyA, Key::ShiftLeft}, PS::Idle, {}, true, fast_turn,
+        TurnCase{"ShiftLeftTurnsFastInRifleMode",
+                 {Key::KeyA, Key::ShiftLeft},
+                 PS::Idle,
+                 {},
+                 true,
+                 fast_turn,
                  PS::Turning},
-        TurnCase{"ShiftLeftIsNormalOutsideRifleMode", {Key::KeyA, Key::ShiftLeft}, PS::Idle, {}, false, normal_turn,
+        TurnCase{"ShiftLeftIsNormalOutsideRifleMode",
+                 {Key::KeyA, Key::ShiftLeft},
+                 PS::Idle,
+                 {},
+                 false,
+                 normal_turn,
                  PS::Turning},
-        TurnCase{"ShiftRightIsNormal", {Key::ArrowRight, Key::ShiftRight}, PS::Idle, {}, true, -normal_turn,
+        TurnCase{"ShiftRightIsNormal",
+                 {Key::ArrowRight, Key::ShiftRight},
+                 PS::Idle,
+                 {},
+                 true,
+                 -normal_turn,
                  PS::Turning},
-        TurnCase{"SlowWhileReloading", {Key::ArrowRight}, PS::Reloading, 300, true, -slow_turn, PS::Reloading},
-        TurnCase{"GateOpenAt99Millis", {Key::ArrowLeft}, PS::Turning, 99, true, normal_turn, PS::Turning},
+        TurnCase{"SlowWhileReloading",
+                 {Key::ArrowRight},
+                 PS::Reloading,
+                 300,
+                 true,
+                 -slow_turn,
+                 PS::Reloading},
+        TurnCase{"GateOpenAt99Millis",
+                 {Key::ArrowLeft},
+                 PS::Turning,
+                 99,
+                 true,
+                 normal_turn,
+                 PS::Turning},
         TurnCase{"GateShutAt100Millis", {Key::ArrowLeft}, PS::Turning, 100, true, 0, PS::Turning},
         TurnCase{"NoTurnDuringRecovery", {Key::ArrowLeft}, PS::Shooting, 10, true, 0, PS::Shooting},
-        TurnCase{"TurnAfterRecovery", {Key::ArrowLeft}, PS::Shooting, {}, true, normal_turn, PS::Turning}),
+        TurnCase{"TurnAfterRecovery",
+                 {Key::ArrowLeft},
+                 PS::Shooting,
+                 {},
+                 true,
+                 normal_turn,
+                 PS::Turning}),
     gameplay::case_name);
 
 TEST(Turn, TheTimerOfAFastTurnIsLonger) {
@@ -337,7 +471,9 @@ struct EarnBackCase {
     std::int8_t bullets_left;
     std::int8_t expected;
 };
-void PrintTo(const EarnBackCase& c, std::ostream* out) { *out << static_cast<int>(c.bullets_left) << " left"; }
+void PrintTo(const EarnBackCase& c, std::ostream* out) {
+    *out << static_cast<int>(c.bullets_left) << " left";
+}
 
 class RiffleModeEarnedBack : public testing::TestWithParam<EarnBackCase> {};
 
@@ -352,12 +488,14 @@ TEST_P(RiffleModeEarnedBack, TopsTheMagazineUpToTen) {
     EXPECT_TRUE(game.player().riffle_mode);
     EXPECT_EQ(game.player().riffle_kills, -1);
     EXPECT_EQ(game.player().bullets, GetParam().expected);
-    EXPECT_EQ(game.hud_text<BulletCount>().sections.at(2).value, std::to_string(GetParam().expected));
+    EXPECT_EQ(game.hud_text<BulletCount>().sections.at(2).value,
+              std::to_string(GetParam().expected));
     EXPECT_EQ(game.hud_visibility<RiffleModeEnabled>(), engine::Visibility::Visible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RiffleModeEarnedBack,
-                         testing::Values(EarnBackCase{3, 10}, EarnBackCase{0, 10}, EarnBackCase{15, 15}));
+                         testing::Values(EarnBackCase{3, 10}, EarnBackCase{0, 10},
+                                         EarnBackCase{15, 15}));
 
 TEST(RiffleMode, IsNotEarnedBackWhileAReloadEnds) {
     Game game;

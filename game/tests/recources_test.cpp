@@ -1,5 +1,7 @@
 // The game's resources: every asset the game names exists in the embedded set in the right format
 // and size, and the four resources start with their initial values.
+#include "recources.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 
 #include "engine/engine.hpp"
 #include "engine/platform/headless.hpp"
-#include "recources.hpp"
 #include "gameplay_fixture.hpp"
 
 namespace {
@@ -66,10 +67,12 @@ struct ExpectedSound {
 /// The channel count of an Ogg Vorbis stream, from the identification header in its first page.
 int vorbis_channels(std::span<const std::uint8_t> bytes) {
     constexpr std::size_t page_header = 27;
-    if (bytes.size() < page_header || !std::equal(bytes.begin(), bytes.begin() + 4, "OggS")) return 0;
+    if (bytes.size() < page_header || !std::equal(bytes.begin(), bytes.begin() + 4, "OggS"))
+        return 0;
     const std::size_t packet = page_header + bytes[26];  // after the segment table
     constexpr std::string_view vorbis_id = "\x01vorbis";
-    if (bytes.size() < packet + 12 || !std::equal(vorbis_id.begin(), vorbis_id.end(), bytes.begin() + packet))
+    if (bytes.size() < packet + 12 ||
+        !std::equal(vorbis_id.begin(), vorbis_id.end(), bytes.begin() + packet))
         return 0;
     return bytes[packet + 11];
 }
@@ -100,8 +103,9 @@ TEST(Recources, EverySoundIsAStereoOggVorbisStream) {
         EXPECT_EQ(assets.path(handle), want.path);
         ASSERT_EQ(assets.state(handle), LoadState::Loaded);
         EXPECT_GT(assets.sound(handle)->duration_secs, 0.05f);
-        const auto file = std::find_if(embedded.begin(), embedded.end(),
-                                       [&](const engine::EmbeddedAsset& asset) { return asset.path == want.path; });
+        const auto file = std::find_if(
+            embedded.begin(), embedded.end(),
+            [&](const engine::EmbeddedAsset& asset) { return asset.path == want.path; });
         ASSERT_NE(file, embedded.end());
         EXPECT_EQ(vorbis_channels(file->bytes), 2);
     }
@@ -113,13 +117,13 @@ TEST(Recources, ImagesAreRequestedInTheirOrderThenTheSounds) {
     const Sounds& s = game.world().resource<Sounds>();
     // The asset server numbers requests in the order they come.
     const std::uint32_t order[] = {
-        i.bullet.id,          i.heart.id,           i.player.id,          i.reload.id,
-        i.aim_helper.id,      i.aim_helper_red.id,  i.background.id,      i.troll_hurt.id,
-        i.troll_close.id,     i.troll_far.id,       i.troll_jumpscare.id, i.monster_main.id,
-        i.monster_hurt.id,    i.riffle.id,          i.shadow.id,          s.background.id,
-        s.gun_shoot.id,       s.reload.id,          s.empty.id,           s.hurt_1.id,
-        s.hurt_2.id,          s.hurt_3.id,          s.troll_jumpscare.id, s.troll_pre_jumpscare.id,
-        s.troll_hurt_1.id,    s.troll_hurt_2.id,    s.monster_hurt.id,    s.monster_death.id,
+        i.bullet.id,       i.heart.id,          i.player.id,          i.reload.id,
+        i.aim_helper.id,   i.aim_helper_red.id, i.background.id,      i.troll_hurt.id,
+        i.troll_close.id,  i.troll_far.id,      i.troll_jumpscare.id, i.monster_main.id,
+        i.monster_hurt.id, i.riffle.id,         i.shadow.id,          s.background.id,
+        s.gun_shoot.id,    s.reload.id,         s.empty.id,           s.hurt_1.id,
+        s.hurt_2.id,       s.hurt_3.id,         s.troll_jumpscare.id, s.troll_pre_jumpscare.id,
+        s.troll_hurt_1.id, s.troll_hurt_2.id,   s.monster_hurt.id,    s.monster_death.id,
     };
     EXPECT_TRUE(std::is_sorted(std::begin(order), std::end(order)));
     EXPECT_EQ(std::adjacent_find(std::begin(order), std::end(order)), std::end(order));
@@ -128,10 +132,12 @@ TEST(Recources, ImagesAreRequestedInTheirOrderThenTheSounds) {
 TEST(Recources, TheJumpscareShowsTheClosePicture) {
     const auto embedded = engine::embedded_assets();
     const auto bytes_of = [&](std::string_view path) {
-        const auto file = std::find_if(embedded.begin(), embedded.end(),
-                                       [&](const engine::EmbeddedAsset& asset) { return asset.path == path; });
-        return file == embedded.end() ? std::vector<std::uint8_t>{}
-                                      : std::vector<std::uint8_t>(file->bytes.begin(), file->bytes.end());
+        const auto file =
+            std::find_if(embedded.begin(), embedded.end(),
+                         [&](const engine::EmbeddedAsset& asset) { return asset.path == path; });
+        return file == embedded.end()
+                   ? std::vector<std::uint8_t>{}
+                   : std::vector<std::uint8_t>(file->bytes.begin(), file->bytes.end());
     };
     const auto close = bytes_of("enemies/troll_face/close.png");
     ASSERT_FALSE(close.empty());
@@ -170,11 +176,12 @@ TEST(Recources, TheGameRegistersEverySystemInItsStage) {
     EXPECT_EQ(names(engine::Stage::PreStart), Set{"load_recources"});
     EXPECT_EQ(names(engine::Stage::Start), Set{"setup"});
     EXPECT_EQ(names(engine::Stage::Frame), Set{"AppState::handle"});
-    EXPECT_EQ(names(engine::Stage::Fixed),
-              (Set{"Player::input_check", "Player::handle_state", "Player::update_timer", "update_bullet_position",
-                   "AimHelper::update_detection", "AimHelper::update_rotation", "Enemy::handle_collision",
-                   "Enemy::update_position", "Enemy::handle_by_name", "Enemy::handle_timer", "Enemy::random_spawn",
-                   "Enemy::update_health"}));
+    EXPECT_EQ(
+        names(engine::Stage::Fixed),
+        (Set{"Player::input_check", "Player::handle_state", "Player::update_timer",
+             "update_bullet_position", "AimHelper::update_detection", "AimHelper::update_rotation",
+             "Enemy::handle_collision", "Enemy::update_position", "Enemy::handle_by_name",
+             "Enemy::handle_timer", "Enemy::random_spawn", "Enemy::update_health"}));
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 
 #include "aim_helper_plugin.hpp"
 #include "engine/engine.hpp"
+#include "gameplay_fixture.hpp"
 #include "player_plugin.hpp"
 #include "recources.hpp"
 #include "sim_process.hpp"
-#include "gameplay_fixture.hpp"
 
 namespace {
 
@@ -44,7 +44,8 @@ std::optional<Visibility> visibility(engine::World& world, Entity entity) {
 
 void expect_at(const engine::Transform& transform, engine::Vec3 at, float turn) {
     EXPECT_EQ(transform.translation, at);
-    EXPECT_EQ(transform.rotation, turn == 0 ? engine::Quat::identity() : engine::Quat::from_rotation_z(turn));
+    EXPECT_EQ(transform.rotation,
+              turn == 0 ? engine::Quat::identity() : engine::Quat::from_rotation_z(turn));
     EXPECT_EQ(transform.scale, (engine::Vec3{1, 1, 1}));
 }
 
@@ -96,17 +97,25 @@ struct ExpectedText {
 TEST(Scene, HudTextsCarryTheirSectionsMarkersAndVisibility) {
     const Color white = Color::white();
     const ExpectedText expected[] = {
-        {{{"5", 20, white}, {"     ", 20, white}, {"20", 20, white}, {"/20", 20, Color::white(0.3f)}},
+        {{{"5", 20, white},
+          {"     ", 20, white},
+          {"20", 20, white},
+          {"/20", 20, Color::white(0.3f)}},
          {-350, 385, 10},
          {"HealthCount", "BulletCount"},
          std::nullopt},
-        {{{"Score : ", 20, white}, {"0", 20, white}}, {-380, 360, 10}, {"GlobalScoreText"}, std::nullopt},
+        {{{"Score : ", 20, white}, {"0", 20, white}},
+         {-380, 360, 10},
+         {"GlobalScoreText"},
+         std::nullopt},
         {{{"Ready", 17, Color::rgba(0.2f, 1.0f, 0.2f, 1.0f)}},
          {245, -360, 10},
          {"RiffleModeEnabled"},
          Visibility::Visible},
         {{{"Riffle Mode", 20, white}}, {245, -340, 10}, {"RiffleMode"}, Visibility::Visible},
-        {{{"Kill ", 17, Color::white(0.7f)}, {"0", 17, Color::rgba(1.0f, 0.2f, 0.2f, 1.0f)}, {"/2", 17, white}},
+        {{{"Kill ", 17, Color::white(0.7f)},
+          {"0", 17, Color::rgba(1.0f, 0.2f, 0.2f, 1.0f)},
+          {"/2", 17, white}},
          {245, -360, 10},
          {"RiffleModeDisabled"},
          Visibility::Hidden},
@@ -172,7 +181,8 @@ TEST(Scene, TheRunnerAfterTheStartStageShowsTheSceneAndTheAchievement) {
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const auto trace = result.json();
     EXPECT_EQ(trace["entities"], 12);
-    EXPECT_EQ(trace["bridge"], nlohmann::json::parse(R"([{"step": 0, "call": "postAchievement", "arg": 1}])"));
+    EXPECT_EQ(trace["bridge"],
+              nlohmann::json::parse(R"([{"step": 0, "call": "postAchievement", "arg": 1}])"));
     EXPECT_EQ(trace["hud"], nlohmann::json::parse(R"({
         "health": "5", "health_count": 5, "health_color": [1.0, 1.0, 1.0], "bullets": "20", "bullets_alpha": 1.0,
         "score": "0", "ready_visible": true, "kill_counter_visible": false, "kill_counter": "0"})"));

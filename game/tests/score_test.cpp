@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "enemy_plugin.hpp"
+#include "gameplay_fixture.hpp"
 #include "player_plugin.hpp"
 #include "recources.hpp"
-#include "gameplay_fixture.hpp"
 #include "sim_process.hpp"
 
 namespace {
@@ -39,11 +39,11 @@ TEST(IncreaseScore, AKillScoresByKindAndPostsTheWindowItLandsIn) {
     const EnemyKind troll = EnemyKind::troll_face();
     const EnemyKind monster = EnemyKind::monster_face({100, 420, 2});
     const KillCase cases[] = {
-        {0, troll, 3, {}},          {0, monster, 5, {}},        {297, troll, 300, {5}},
-        {300, troll, 303, {5}},     {304, monster, 309, {5}},   {305, monster, 310, {}},
-        {302, troll, 305, {5}},     {295, troll, 298, {}},      {595, monster, 600, {6}},
-        {606, troll, 609, {6}},     {607, troll, 610, {}},      {797, troll, 800, {7}},
-        {804, monster, 809, {7}},   {806, monster, 811, {}},    {4000, troll, 4003, {}},
+        {0, troll, 3, {}},        {0, monster, 5, {}},      {297, troll, 300, {5}},
+        {300, troll, 303, {5}},   {304, monster, 309, {5}}, {305, monster, 310, {}},
+        {302, troll, 305, {5}},   {295, troll, 298, {}},    {595, monster, 600, {6}},
+        {606, troll, 609, {6}},   {607, troll, 610, {}},    {797, troll, 800, {7}},
+        {804, monster, 809, {7}}, {806, monster, 811, {}},  {4000, troll, 4003, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.before) + " by " +
@@ -63,7 +63,8 @@ TEST(IncreaseScore, TheSameWindowIsPostedAtEveryKillInside) {
     gameplay::Game game;
     auto& global = game.world().resource<Global>();
     global.score = 297;
-    for (int kill = 0; kill < 5; ++kill) global.increase_score(EnemyKind::troll_face(), score_text(game.world()));
+    for (int kill = 0; kill < 5; ++kill)
+        global.increase_score(EnemyKind::troll_face(), score_text(game.world()));
     EXPECT_EQ(global.score, 312u);
     EXPECT_EQ(posted_achievements(game.platform()), (std::vector<std::uint32_t>{5, 5, 5, 5}));
 }
@@ -79,7 +80,8 @@ EndReport play_end_sequence(gameplay::Game& game, Duration frame, int frames) {
     EndReport report;
     for (int i = 0; i < frames; ++i) {
         game.app().update(frame);
-        if (report.frames_to_report == 0 && game.app().exit_requested()) report.frames_to_report = game.app().frames_run();
+        if (report.frames_to_report == 0 && game.app().exit_requested())
+            report.frames_to_report = game.app().frames_run();
     }
     for (const auto& call : game.platform().bridge_calls()) {
         if (call.call == "postAchievement") continue;
@@ -109,9 +111,11 @@ TEST(AppStateHandle, FourSecondsAfterTheJumpscareTheScoreIsReportedThenTheGameEn
         state.end_timer = engine::Timer::from_seconds(4.0f, engine::TimerMode::Once);
         game.world().resource<Global>().score = 1234;
 
-        const Duration frame = std::min(Duration::from_secs_f64(frame_ms / 1000.0), engine::App::max_frame_delta);
+        const Duration frame =
+            std::min(Duration::from_secs_f64(frame_ms / 1000.0), engine::App::max_frame_delta);
         const auto expected_frames = static_cast<std::uint64_t>(
-            std::ceil(static_cast<double>(Duration::from_millis(4000).nanos) / static_cast<double>(frame.nanos)));
+            std::ceil(static_cast<double>(Duration::from_millis(4000).nanos) /
+                      static_cast<double>(frame.nanos)));
         const auto report = play_end_sequence(game, frame, static_cast<int>(expected_frames) + 50);
 
         EXPECT_EQ(report.calls, (std::vector<std::string>{"updateScore", "endGame"}));
@@ -139,11 +143,13 @@ TEST(AppStateHandle, TheFixedStepsKeepRunningDuringTheEndSequence) {
 TEST(AppStateHandle, AGameEndsFourSecondsAfterTheJumpscareInTheRunner) {
     // A troll face placed within reach of a player on his last health point raises the jumpscare in
     // the first step; 240 frames of one step each make the 4 s.
-    const auto result = sim_process::native_sim(R"({"steps": 1000, "health": 1, "random_spawn": false,
+    const auto result =
+        sim_process::native_sim(R"({"steps": 1000, "health": 1, "random_spawn": false,
         "spawn": [{"step": 0, "kind": "TrollFace", "x": 36, "y": 0}]})");
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const auto trace = result.json();
-    EXPECT_EQ(trace["bridge"], nlohmann::json::parse(R"([{"step": 0, "call": "postAchievement", "arg": 1},
+    EXPECT_EQ(trace["bridge"],
+              nlohmann::json::parse(R"([{"step": 0, "call": "postAchievement", "arg": 1},
         {"step": 240, "call": "updateScore", "arg": 0}, {"step": 240, "call": "endGame"}])"));
     EXPECT_TRUE(trace["exited"]);
     EXPECT_EQ(trace["steps"], 240) << "the run loop stops at the exit request";

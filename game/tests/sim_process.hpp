@@ -9,12 +9,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace sim_process {
 
@@ -28,7 +27,7 @@ struct Result {
 
 /// A file under the system's temporary folder, removed with the object.
 class TempFile {
-public:
+  public:
     explicit TempFile(const std::string& contents = "") {
         std::string pattern = "/tmp/hexbuster-sim-XXXXXX";
         const int fd = ::mkstemp(pattern.data());
@@ -47,7 +46,7 @@ public:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -72,7 +71,9 @@ inline Result run(const std::vector<std::string>& argv, const std::string& input
 }
 
 /// The native runner with `scenario` (a JSON text) given on standard input.
-inline Result native_sim(const std::string& scenario) { return run({HEXBUSTER_SIM, "-"}, scenario); }
+inline Result native_sim(const std::string& scenario) {
+    return run({HEXBUSTER_SIM, "-"}, scenario);
+}
 
 /// The WebAssembly runner under Node, found where the wasm build puts it unless
 /// HEXBUSTER_SIM_WASM names another build.

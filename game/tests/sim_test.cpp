@@ -28,14 +28,18 @@ TEST(Sim, RefusesABadScenarioWithAClearMessage) {
         {R"({"steps": -1})", "steps must not be negative"},
         {R"({"steps": 1.5})", "steps must be a whole number"},
         {R"({"steps": 5, "speed": 2})", "unknown field \"speed\""},
-        {R"({"steps": 5, "keys": [{"step": 0, "down": ["Spacebar"]}]})", "unknown key name \"Spacebar\""},
+        {R"({"steps": 5, "keys": [{"step": 0, "down": ["Spacebar"]}]})",
+         "unknown key name \"Spacebar\""},
         {R"({"steps": 5, "keys": [{"down": ["Space"]}]})", "needs \"step\""},
         {R"({"steps": 5, "frame_ms": 0})", "frame_ms must lie between"},
         {R"({"steps": 5, "health": 0})", "health must be"},
         {R"({"steps": 5, "trace": "all"})", "trace must be"},
-        {R"({"steps": 5, "spawn": [{"step": 0, "kind": "Ghost", "x": 1, "y": 1}]})", "kind must be"},
-        {R"({"steps": 5, "spawn": [{"step": 0, "kind": "MonsterFace", "x": 1, "y": 1}]})", "needs \"target\""},
-        {R"({"steps": 5, "spawn": [{"step": 0, "kind": "TrollFace", "x": 0, "y": 450}]})", "x other than 0"},
+        {R"({"steps": 5, "spawn": [{"step": 0, "kind": "Ghost", "x": 1, "y": 1}]})",
+         "kind must be"},
+        {R"({"steps": 5, "spawn": [{"step": 0, "kind": "MonsterFace", "x": 1, "y": 1}]})",
+         "needs \"target\""},
+        {R"({"steps": 5, "spawn": [{"step": 0, "kind": "TrollFace", "x": 0, "y": 450}]})",
+         "x other than 0"},
         {R"([1, 2])", "must be an object"},
     };
     for (const auto& c : cases) {
@@ -64,7 +68,8 @@ TEST(Sim, ReadsAScenarioFileAsWellAsStandardInput) {
 TEST(Sim, RunsExactlyTheStepsAskedWhateverTheFrameLength) {
     for (const double frame_ms : {1000.0 / 60.0, 5.0, 40.0, 1000.0}) {
         SCOPED_TRACE(frame_ms);
-        const auto trace = run_ok(R"({"steps": 100, "frame_ms": )" + std::to_string(frame_ms) + "}");
+        const auto trace =
+            run_ok(R"({"steps": 100, "frame_ms": )" + std::to_string(frame_ms) + "}");
         EXPECT_EQ(trace["steps"], 100);
         EXPECT_FALSE(trace["exited"]);
     }
@@ -73,11 +78,13 @@ TEST(Sim, RunsExactlyTheStepsAskedWhateverTheFrameLength) {
 TEST(Sim, KeysChangeAtTheStartOfTheFrameThatRunsTheirStep) {
     // Frames of 40 ms run 2 or 3 steps: steps 0-1, 2-3, 4-6, 7-8, 9; a change for step 3 is made
     // before the frame of steps 2-3, one for step 6 before the frame of steps 4-6.
-    const auto trace = run_ok(R"({"steps": 10, "frame_ms": 40, "random_spawn": false, "trace": "steps",
+    const auto trace =
+        run_ok(R"({"steps": 10, "frame_ms": 40, "random_spawn": false, "trace": "steps",
         "keys": [{"step": 3, "down": ["ArrowLeft", "ShiftLeft"]}, {"step": 6, "up": ["ArrowLeft"]}]})");
     const json both = json::array({"ShiftLeft", "ArrowLeft"});
     const json shift = json::array({"ShiftLeft"});
-    const json expected[] = {json::array(), json::array(), both, both, shift, shift, shift, shift, shift, shift};
+    const json expected[] = {json::array(), json::array(), both,  both,  shift,
+                             shift,         shift,         shift, shift, shift};
     ASSERT_EQ(trace["snapshots"].size(), std::size(expected));
     for (std::size_t step = 0; step < std::size(expected); ++step) {
         EXPECT_EQ(trace["snapshots"][step]["step"], step);
@@ -101,15 +108,21 @@ TEST(Sim, PlacedEnemiesFaceAsNewEnemiesOfTheirKind) {
         {R"({"kind": "TrollFace", "x": -450, "y": 0})", "TrollFace", -pi / 2, false, false},
         {R"({"kind": "TrollFace", "x": 450, "y": 450})", "TrollFace", -pi / 4, false, true},
         // Monster faces point from the first to the second point of their corner's path.
-        {R"({"kind": "MonsterFace", "x": 100, "y": 420, "target": [420, 100]})", "MonsterFace", -3 * pi / 4, false, false},
-        {R"({"kind": "MonsterFace", "x": 420, "y": 100, "target": [100, 420]})", "MonsterFace", -3 * pi / 4, false, true},
-        {R"({"kind": "MonsterFace", "x": -100, "y": -420, "target": [-420, -100]})", "MonsterFace", pi / 4, true, false},
-        {R"({"kind": "MonsterFace", "x": -420, "y": 100, "target": [-100, 420]})", "MonsterFace", -pi / 4, false, false},
-        {R"({"kind": "MonsterFace", "x": 420, "y": -100, "target": [100, -420]})", "MonsterFace", 3 * pi / 4, true, false},
+        {R"({"kind": "MonsterFace", "x": 100, "y": 420, "target": [420, 100]})", "MonsterFace",
+         -3 * pi / 4, false, false},
+        {R"({"kind": "MonsterFace", "x": 420, "y": 100, "target": [100, 420]})", "MonsterFace",
+         -3 * pi / 4, false, true},
+        {R"({"kind": "MonsterFace", "x": -100, "y": -420, "target": [-420, -100]})", "MonsterFace",
+         pi / 4, true, false},
+        {R"({"kind": "MonsterFace", "x": -420, "y": 100, "target": [-100, 420]})", "MonsterFace",
+         -pi / 4, false, false},
+        {R"({"kind": "MonsterFace", "x": 420, "y": -100, "target": [100, -420]})", "MonsterFace",
+         3 * pi / 4, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spawn);
-        json scenario = {{"steps", 0}, {"random_spawn", false}, {"spawn", json::array({json::parse(c.spawn)})}};
+        json scenario = {
+            {"steps", 0}, {"random_spawn", false}, {"spawn", json::array({json::parse(c.spawn)})}};
         scenario["spawn"][0]["step"] = 0;
         // Zero steps run no frame, so the placement is checked through one step's snapshot.
         scenario["steps"] = 1;

@@ -44,7 +44,8 @@ int run(int argc, char** argv) {
     const std::string source = argv[1];
     const auto text = read_scenario(source);
     if (!text) {
-        std::fprintf(stderr, "hexbuster-sim: cannot read %s: %s\n", source.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "hexbuster-sim: cannot read %s: %s\n", source.c_str(),
+                     std::strerror(errno));
         return bad_usage;
     }
     auto parsed = sim::parse_scenario(*text);

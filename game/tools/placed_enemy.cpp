@@ -32,14 +32,14 @@ void place_enemy(engine::Commands& commands, engine::World& world, const SpawnOr
     const auto& images = world.resource<Images>();
     if (order.kind == SpawnKind::TrollFace) {
         const Facing facing = troll_face_facing(position);
-        Enemy::spawn(commands, images, EnemyKind::troll_face(), position, facing.rotation, facing.flip_x,
-                     facing.flip_y);
+        Enemy::spawn(commands, images, EnemyKind::troll_face(), position, facing.rotation,
+                     facing.flip_x, facing.flip_y);
         return;
     }
     const engine::Vec3 target{order.target_x, order.target_y, enemy_z};
     const Facing facing = monster_face_facing(position.xy(), target.xy());
-    Enemy::spawn(commands, images, EnemyKind::monster_face(target), position, facing.rotation, facing.flip_x,
-                 facing.flip_y);
+    Enemy::spawn(commands, images, EnemyKind::monster_face(target), position, facing.rotation,
+                 facing.flip_x, facing.flip_y);
 }
 
 }  // namespace sim

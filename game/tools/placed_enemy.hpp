@@ -1,5 +1,6 @@
 #pragma once
-// Enemies a scenario puts on the field, created and turned as a spawned enemy of their kind would be.
+// Enemies a scenario puts on the field, created and turned as a spawned enemy of their kind would
+// be.
 
 #include "engine/engine.hpp"
 #include "scenario.hpp"

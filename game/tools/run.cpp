@@ -31,25 +31,27 @@ void stop_random_spawns(engine::World& world) {
 
 /// Feeds the scripted key changes and placed enemies due by `last_step` into the world.
 class Script {
-public:
+  public:
     explicit Script(const Scenario& scenario) : scenario_(scenario) {}
 
     void apply_until(engine::World& world, std::uint64_t last_step) {
         auto& keyboard = world.resource<engine::Keyboard>();
-        for (; next_key_ < scenario_.keys.size() && scenario_.keys[next_key_].step <= last_step; ++next_key_) {
+        for (; next_key_ < scenario_.keys.size() && scenario_.keys[next_key_].step <= last_step;
+             ++next_key_) {
             const KeyChange& change = scenario_.keys[next_key_];
             for (const auto key : change.down) keyboard.press(key);
             for (const auto key : change.up) keyboard.release(key);
         }
         engine::Commands commands(world);
-        for (; next_spawn_ < scenario_.spawn.size() && scenario_.spawn[next_spawn_].step <= last_step;
+        for (;
+             next_spawn_ < scenario_.spawn.size() && scenario_.spawn[next_spawn_].step <= last_step;
              ++next_spawn_) {
             place_enemy(commands, world, scenario_.spawn[next_spawn_]);
         }
         commands.apply();
     }
 
-private:
+  private:
     const Scenario& scenario_;
     std::size_t next_key_ = 0;
     std::size_t next_spawn_ = 0;
@@ -80,7 +82,8 @@ TraceJson run_scenario(const Scenario& scenario) {
     // The app keeps its own accumulator; this one mirrors it (same integer arithmetic) to know in
     // advance which steps a frame will run.
     const Duration step = app.fixed_step();
-    const Duration frame = std::min(Duration::from_secs_f64(scenario.frame_ms / 1000.0), engine::App::max_frame_delta);
+    const Duration frame =
+        std::min(Duration::from_secs_f64(scenario.frame_ms / 1000.0), engine::App::max_frame_delta);
     Duration accumulator{};
     Script script(scenario);
     while (app.fixed_steps_run() < scenario.steps && !app.exit_requested()) {
@@ -97,7 +100,8 @@ TraceJson run_scenario(const Scenario& scenario) {
     }
 
     const auto& recorded = platform.recorded();
-    TraceJson document = {{"steps", app.fixed_steps_run()}, {"frames", app.frames_run()}, {"seed", scenario.seed}};
+    TraceJson document = {
+        {"steps", app.fixed_steps_run()}, {"frames", app.frames_run()}, {"seed", scenario.seed}};
     document.update(snapshot(world));
     document["bridge"] = bridge_calls(recorded);
     document["sounds"] = sounds(recorded);

@@ -1,11 +1,10 @@
 #include "scenario.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace sim {
@@ -13,9 +12,10 @@ namespace {
 
 using nlohmann::json;
 
-// Parsing stops at the first problem; the message names the field so the scenario's author can fix it.
+// Parsing stops at the first problem; the message names the field so the scenario's author can fix
+// it.
 class Reader {
-public:
+  public:
     std::optional<std::string> error;
 
     bool fail(std::string message) {
@@ -23,7 +23,8 @@ public:
         return false;
     }
 
-    bool only_fields(const json& object, std::string_view where, std::initializer_list<std::string_view> allowed) {
+    bool only_fields(const json& object, std::string_view where,
+                     std::initializer_list<std::string_view> allowed) {
         if (!object.is_object()) return fail(std::string(where) + " must be an object");
         for (const auto& [name, value] : object.items()) {
             if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
@@ -88,25 +89,32 @@ public:
         if (!only_fields(entry, "a keys entry", {"step", "down", "up"})) return false;
         if (!entry.contains("step")) return fail("a keys entry needs \"step\"");
         if (!whole(entry["step"], "keys[].step", out.step)) return false;
-        if (entry.contains("down") && !key_list(entry["down"], "keys[].down", out.down)) return false;
+        if (entry.contains("down") && !key_list(entry["down"], "keys[].down", out.down))
+            return false;
         if (entry.contains("up") && !key_list(entry["up"], "keys[].up", out.up)) return false;
         return true;
     }
 
     bool spawn_order(const json& entry, SpawnOrder& out) {
-        if (!only_fields(entry, "a spawn entry", {"step", "kind", "x", "y", "target"})) return false;
+        if (!only_fields(entry, "a spawn entry", {"step", "kind", "x", "y", "target"}))
+            return false;
         for (const char* required : {"step", "kind", "x", "y"}) {
-            if (!entry.contains(required)) return fail(std::string("a spawn entry needs \"") + required + "\"");
+            if (!entry.contains(required))
+                return fail(std::string("a spawn entry needs \"") + required + "\"");
         }
         if (!whole(entry["step"], "spawn[].step", out.step)) return false;
         if (!one_of(entry["kind"], "spawn[].kind",
-                    {{"TrollFace", SpawnKind::TrollFace}, {"MonsterFace", SpawnKind::MonsterFace}}, out.kind))
+                    {{"TrollFace", SpawnKind::TrollFace}, {"MonsterFace", SpawnKind::MonsterFace}},
+                    out.kind))
             return false;
-        if (!coordinate(entry["x"], "spawn[].x", out.x) || !coordinate(entry["y"], "spawn[].y", out.y)) return false;
+        if (!coordinate(entry["x"], "spawn[].x", out.x) ||
+            !coordinate(entry["y"], "spawn[].y", out.y))
+            return false;
         const bool has_target = entry.contains("target");
         if (out.kind == SpawnKind::TrollFace) {
             if (has_target) return fail("spawn[].target is only for a MonsterFace");
-            // A troll face is turned by atan(y / x) to face the player; it never starts on the y axis.
+            // A troll face is turned by atan(y / x) to face the player; it never starts on the y
+            // axis.
             return out.x != 0 || fail("a TrollFace needs an x other than 0");
         }
         if (!has_target) return fail("a MonsterFace spawn needs \"target\": [x, y]");
@@ -117,8 +125,9 @@ public:
     }
 
     bool scenario(const json& document, Scenario& out) {
-        if (!only_fields(document, "the scenario",
-                         {"seed", "steps", "frame_ms", "random_spawn", "health", "keys", "spawn", "trace"}))
+        if (!only_fields(
+                document, "the scenario",
+                {"seed", "steps", "frame_ms", "random_spawn", "health", "keys", "spawn", "trace"}))
             return false;
         if (!document.contains("steps")) return fail("the scenario needs \"steps\"");
         if (!whole(document["steps"], "steps", out.steps)) return false;
@@ -130,12 +139,14 @@ public:
                 return fail("frame_ms must lie between 0.001 and 60000");
         }
         if (document.contains("random_spawn")) {
-            if (!document["random_spawn"].is_boolean()) return fail("random_spawn must be true or false");
+            if (!document["random_spawn"].is_boolean())
+                return fail("random_spawn must be true or false");
             out.random_spawn = document["random_spawn"].get<bool>();
         }
         if (document.contains("health")) {
             const auto& health = document["health"];
-            if (!health.is_number_integer() || health.get<std::int64_t>() < 1 || health.get<std::int64_t>() > 127)
+            if (!health.is_number_integer() || health.get<std::int64_t>() < 1 ||
+                health.get<std::int64_t>() > 127)
                 return fail("health must be a whole number from 1 to 127");
             out.health = static_cast<std::int8_t>(health.get<std::int64_t>());
         }
@@ -152,14 +163,15 @@ public:
             }
         }
         return !document.contains("trace") ||
-               one_of(document["trace"], "trace", {{"final", TraceMode::Final}, {"steps", TraceMode::Steps}},
-                      out.trace);
+               one_of(document["trace"], "trace",
+                      {{"final", TraceMode::Final}, {"steps", TraceMode::Steps}}, out.trace);
     }
 };
 
 template <typename Entry>
 void sort_by_step(std::vector<Entry>& entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.step < b.step; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.step < b.step; });
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ struct Scenario {
     double frame_ms = 1000.0 / 60.0;
     bool random_spawn = true;
     std::optional<std::int8_t> health;
-    std::vector<KeyChange> keys;  // sorted by step, stable
+    std::vector<KeyChange> keys;    // sorted by step, stable
     std::vector<SpawnOrder> spawn;  // sorted by step, stable
     TraceMode trace = TraceMode::Final;
 };

@@ -14,7 +14,9 @@ namespace {
 using engine::Entity;
 using engine::World;
 
-TraceJson vec3(engine::Vec3 v) { return TraceJson::array({v.x, v.y, v.z}); }
+TraceJson vec3(engine::Vec3 v) {
+    return TraceJson::array({v.x, v.y, v.z});
+}
 
 TraceJson timer(const engine::Timer& t) {
     return {{"elapsed", t.elapsed_secs()},
@@ -30,10 +32,14 @@ std::string_view image_path(World& world, engine::Handle<engine::Image> image) {
 
 std::string_view state_name(PlayerState state) {
     switch (state) {
-        case PlayerState::Idle: return "Idle";
-        case PlayerState::Turning: return "Turning";
-        case PlayerState::Shooting: return "Shooting";
-        case PlayerState::Reloading: return "Reloading";
+        case PlayerState::Idle:
+            return "Idle";
+        case PlayerState::Turning:
+            return "Turning";
+        case PlayerState::Shooting:
+            return "Shooting";
+        case PlayerState::Reloading:
+            return "Reloading";
     }
     return "?";
 }
@@ -110,17 +116,18 @@ TraceJson enemies(World& world) {
 
 TraceJson bullets(World& world) {
     TraceJson list = TraceJson::array();
-    world.view<Bullet, engine::Transform>().each([&](Entity entity, Bullet& bullet, engine::Transform& transform) {
-        const auto& at = transform.translation;
-        list.push_back({{"id", entity.index},
-                        {"x", at.x},
-                        {"y", at.y},
-                        {"z", at.z},
-                        {"vx", bullet.velocity.x},
-                        {"vy", bullet.velocity.y},
-                        {"rotation", transform.rotation.angle_z()},
-                        {"size", bullet.size}});
-    });
+    world.view<Bullet, engine::Transform>().each(
+        [&](Entity entity, Bullet& bullet, engine::Transform& transform) {
+            const auto& at = transform.translation;
+            list.push_back({{"id", entity.index},
+                            {"x", at.x},
+                            {"y", at.y},
+                            {"z", at.z},
+                            {"vx", bullet.velocity.x},
+                            {"vy", bullet.velocity.y},
+                            {"rotation", transform.rotation.angle_z()},
+                            {"size", bullet.size}});
+        });
     return list;
 }
 
@@ -179,9 +186,12 @@ TraceJson held_keys(World& world) {
 
 std::string_view level_name(engine::LogLevel level) {
     switch (level) {
-        case engine::LogLevel::Info: return "info";
-        case engine::LogLevel::Warn: return "warn";
-        case engine::LogLevel::Error: return "error";
+        case engine::LogLevel::Info:
+            return "info";
+        case engine::LogLevel::Warn:
+            return "warn";
+        case engine::LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -218,8 +228,10 @@ TraceJson bridge_calls(const engine::HeadlessPlatform& platform) {
 TraceJson sounds(const engine::HeadlessPlatform& platform) {
     TraceJson list = TraceJson::array();
     for (const auto& sound : platform.sounds()) {
-        list.push_back(
-            {{"step", sound.step}, {"path", sound.path}, {"volume", sound.volume}, {"looping", sound.looping}});
+        list.push_back({{"step", sound.step},
+                        {"path", sound.path},
+                        {"volume", sound.volume},
+                        {"looping", sound.looping}});
     }
     return list;
 }
@@ -227,7 +239,8 @@ TraceJson sounds(const engine::HeadlessPlatform& platform) {
 TraceJson log_lines(const engine::HeadlessPlatform& platform) {
     TraceJson list = TraceJson::array();
     for (const auto& line : platform.logs()) {
-        list.push_back({{"step", line.step}, {"level", level_name(line.level)}, {"text", line.text}});
+        list.push_back(
+            {{"step", line.step}, {"level", level_name(line.level)}, {"text", line.text}});
     }
     return list;
 }

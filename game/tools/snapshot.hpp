@@ -9,7 +9,8 @@
 namespace sim {
 
 /// The game state: "global", "app_state", "player", "enemies", "bullets", "aim_helper", "hud",
-/// plus "keys_held" (W3C codes) and the counts "jumpscares" and "entities". Lookups that find no single entity give null.
+/// plus "keys_held" (W3C codes) and the counts "jumpscares" and "entities". Lookups that find no
+/// single entity give null.
 TraceJson snapshot(engine::World& world);
 
 /// The recorded bridge calls, sounds and log lines, each stamped with its fixed step.

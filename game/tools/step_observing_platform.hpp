@@ -11,7 +11,7 @@
 namespace sim {
 
 class StepObservingPlatform final : public engine::Platform {
-public:
+  public:
     /// Called with the number of a fixed step (counted from 0) once it is complete.
     using StepEnded = std::function<void(std::uint64_t step)>;
 
@@ -27,8 +27,8 @@ public:
                       std::span<const std::uint8_t> bytes) override {
         inner_.decode_sound(server, id, path, bytes);
     }
-    void play_sound(std::uint32_t playback, std::uint32_t sound, std::string_view path, float volume,
-                    bool looping) override {
+    void play_sound(std::uint32_t playback, std::uint32_t sound, std::string_view path,
+                    float volume, bool looping) override {
         inner_.play_sound(playback, sound, path, volume, looping);
     }
     void stop_sound(std::uint32_t playback) override { inner_.stop_sound(playback); }
@@ -50,7 +50,7 @@ public:
         inner_.set_step(step);
     }
 
-private:
+  private:
     engine::HeadlessPlatform inner_;
     StepEnded step_ended_;
     std::uint64_t announced_ = 0;

@@ -27,7 +27,8 @@ constexpr std::size_t hashing_threads = 2;
 constexpr std::size_t session_cache_capacity = 50000;
 
 int serve(const config::Options& options) {
-    const auto database_url = options.database_url.empty() ? config::default_database_url() : options.database_url;
+    const auto database_url =
+        options.database_url.empty() ? config::default_database_url() : options.database_url;
     // Declared in this order so that teardown runs backwards: the listener finishes its requests,
     // the hashing pool drains, and only then is the database closed.
     auto store = storage::open_store(database_url);
@@ -38,11 +39,13 @@ int serve(const config::Options& options) {
     api::Service service{*store, leaderboard, sessions, hasher, hashing_pool, options.tls()};
     const auto router = api::make_router(service);
 
-    http::HttpServer server(
-        {options.listen_host, options.listen_port, options.tls_cert, options.tls_key,
-         std::max(1U, std::thread::hardware_concurrency())},
-        [&router](http::Request request, http::Respond respond) { router.dispatch(request, respond); });
-    http::log_event(std::string("listening on ") + server.bound_address() + (options.tls() ? " (https)" : ""));
+    http::HttpServer server({options.listen_host, options.listen_port, options.tls_cert,
+                             options.tls_key, std::max(1U, std::thread::hardware_concurrency())},
+                            [&router](http::Request request, http::Respond respond) {
+                                router.dispatch(request, respond);
+                            });
+    http::log_event(std::string("listening on ") + server.bound_address() +
+                    (options.tls() ? " (https)" : ""));
     server.run();
     http::log_event("stopped");
     return EXIT_SUCCESS;
@@ -52,10 +55,11 @@ int serve(const config::Options& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const auto parsed = config::parse_options(arguments, [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    });
+    const auto parsed =
+        config::parse_options(arguments, [](const char* name) -> std::optional<std::string> {
+            const char* value = std::getenv(name);
+            return value ? std::optional<std::string>(value) : std::nullopt;
+        });
     if (std::holds_alternative<config::HelpRequested>(parsed)) {
         std::fputs(config::usage().c_str(), stdout);
         return EXIT_SUCCESS;

@@ -20,7 +20,8 @@ namespace {
 using Json = nlohmann::json;
 
 std::string sign_up(const std::string& name, const std::string& password) {
-    return Json{{"username", name}, {"email", name + "@example.org"}, {"password", password}}.dump();
+    return Json{{"username", name}, {"email", name + "@example.org"}, {"password", password}}
+        .dump();
 }
 
 std::string login(const std::string& name, const std::string& password) {
@@ -46,19 +47,23 @@ TEST_P(Behaviour, APasswordNeverLeavesTheServerNorReachesTheLog) {
         alice.send("POST", "/user/login", login("alice", password)),
         alice.send("POST", "/user/login", login("alice", password + "x")),
         alice.send("POST", "/user/login", login("ghost", password)),
-        alice.send("POST", "/user/signin", R"({"username":"x","email":"e","password":")" + password),
+        alice.send("POST", "/user/signin",
+                   R"({"username":"x","email":"e","password":")" + password),
         alice.send("GET", "/users"),
     };
     for (const auto& reply : replies) {
         EXPECT_EQ(reply.body.find(password), std::string::npos) << reply.body;
-        for (const auto& [name, value] : reply.headers) EXPECT_EQ(value.find(password), std::string::npos) << name;
+        for (const auto& [name, value] : reply.headers)
+            EXPECT_EQ(value.find(password), std::string::npos) << name;
     }
     server_->stop();  // every line written and the database closed
     const auto log = server_->log();
     EXPECT_EQ(log.find(password), std::string::npos) << log;
-    EXPECT_EQ(log.find(alice.session_cookie.substr(alice.session_cookie.find('=') + 1)), std::string::npos)
+    EXPECT_EQ(log.find(alice.session_cookie.substr(alice.session_cookie.find('=') + 1)),
+              std::string::npos)
         << "the session token reached the log";
-    EXPECT_NE(log.find("POST /user/login 401"), std::string::npos) << "one line per request:\n" << log;
+    EXPECT_NE(log.find("POST /user/login 401"), std::string::npos) << "one line per request:\n"
+                                                                   << log;
     if (!database_->sqlite_file().empty()) {
         std::ifstream file(database_->sqlite_file(), std::ios::binary);
         const std::string bytes(std::istreambuf_iterator<char>(file), {});
@@ -78,7 +83,8 @@ TEST_P(Behaviour, ConcurrentScorePostsForOneUserKeepTheMaximum) {
             std::mt19937 random(static_cast<unsigned>(player));
             for (int game = 0; game < 40; ++game) {
                 const auto score = static_cast<std::uint32_t>(random() % 1000000);
-                const auto reply = same_session.send("POST", "/users/alice/score/" + std::to_string(score));
+                const auto reply =
+                    same_session.send("POST", "/users/alice/score/" + std::to_string(score));
                 ASSERT_EQ(reply.status, 200) << reply.body;
                 EXPECT_GE(Json::parse(reply.body)["topScore"].get<std::uint32_t>(), score);
                 auto seen = best.load();
@@ -122,7 +128,9 @@ TEST(PostgreSql, TheServiceRecoversWhenTheDatabaseDropsItsConnections) {
     // Each pooled connection may fail the one call that finds it dropped; then all is served again.
     int in_a_row = 0;
     for (int attempt = 0; attempt < 50 && in_a_row < 20; ++attempt) {
-        in_a_row = alice.send("POST", "/users/alice/score/" + std::to_string(attempt)).status == 200 ? in_a_row + 1 : 0;
+        in_a_row = alice.send("POST", "/users/alice/score/" + std::to_string(attempt)).status == 200
+                       ? in_a_row + 1
+                       : 0;
     }
     EXPECT_EQ(in_a_row, 20) << server.log();
 }
@@ -156,8 +164,10 @@ TEST(Listener, AClientThatExpectsContinueGetsItBeforeSendingTheBody) {
     ServerProcess server(database->url());
     Connection connection(server.port());
     const auto body = sign_up("alice", "secret");
-    connection.write("POST /user/signin HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: " +
-                     std::to_string(body.size()) + "\r\n\r\n");
+    connection.write(
+        "POST /user/signin HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: "
+        "100-continue\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n");
     EXPECT_EQ(connection.read_reply().status, 100);
     connection.write(body);
     EXPECT_EQ(connection.read_reply().status, 201);
@@ -168,8 +178,10 @@ TEST(Listener, AStopLetsTheRequestInFlightFinish) {
     ServerProcess server(database->url());
     Connection connection(server.port());
     const auto body = sign_up("alice", "secret");
-    connection.write("POST /user/signin HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: " +
-                     std::to_string(body.size()) + "\r\n\r\n");
+    connection.write(
+        "POST /user/signin HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: "
+        "100-continue\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n");
     ASSERT_EQ(connection.read_reply().status, 100);  // the request has begun
 
     server.request_stop();
@@ -194,22 +206,25 @@ TEST(Listener, OverTlsTheSessionCookieIsSecure) {
     const auto folder = std::filesystem::path(database->sqlite_file()).parent_path();
     const auto certificate = (folder / "certificate.pem").string();
     const auto key = (folder / "key.pem").string();
-    const auto make_certificate = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                  "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + certificate +
-                                  " 2>/dev/null";
+    const auto make_certificate =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+        key + " -out " + certificate + " 2>/dev/null";
     ASSERT_EQ(std::system(make_certificate.c_str()), 0);
     ServerProcess server(database->url(), {"--tls-cert", certificate, "--tls-key", key});
 
     const auto body = sign_up("alice", "secret");
-    const auto reply = parse_reply(tls_exchange(server.port(), certificate, request_bytes("POST", "/user/signin", body, "")));
+    const auto reply = parse_reply(
+        tls_exchange(server.port(), certificate, request_bytes("POST", "/user/signin", body, "")));
     EXPECT_EQ(reply.status, 201) << reply.body;
-    EXPECT_NE(reply.headers.at("set-cookie").find("; Secure"), std::string::npos) << reply.headers.at("set-cookie");
+    EXPECT_NE(reply.headers.at("set-cookie").find("; Secure"), std::string::npos)
+        << reply.headers.at("set-cookie");
     EXPECT_NE(server.log().find("(https)"), std::string::npos);
 }
 
 TEST(Listener, BadOptionsAreRefusedWithAClearMessage) {
-    for (const auto* arguments : {"--listen nowhere", "--leaderboard-size 0", "--tls-cert only.pem", "--bogus 1",
-                                  "--database mysql://x"}) {
+    for (const auto* arguments : {"--listen nowhere", "--leaderboard-size 0", "--tls-cert only.pem",
+                                  "--bogus 1", "--database mysql://x"}) {
         const auto command = std::string(HEXBUSTER_SERVER_BINARY) + " " + arguments + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string output;
@@ -217,7 +232,8 @@ TEST(Listener, BadOptionsAreRefusedWithAClearMessage) {
         while (const auto count = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, count);
         const int status = pclose(pipe);
         EXPECT_NE(WEXITSTATUS(status), 0) << arguments;
-        EXPECT_NE(output.find("hexbuster-server: "), std::string::npos) << arguments << ": " << output;
+        EXPECT_NE(output.find("hexbuster-server: "), std::string::npos)
+            << arguments << ": " << output;
     }
 }
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 
 #include "support/http_client.hpp"
@@ -52,11 +52,16 @@ const std::string accented_name = [] {
     return name;
 }();
 const std::string long_password(257, 'p');
-const std::string oversized_body = R"({"username":"big","email":"e","password":")" + std::string(20000, 'x') + "\"}";
+const std::string oversized_body =
+    R"({"username":"big","email":"e","password":")" + std::string(20000, 'x') + "\"}";
 const char* const any_error = R"({"error":"*"})";
 
 std::string sign_up(const std::string& name, const std::string& password = "secret") {
-    return Json{{"username", name}, {"email", name + "@example.org"}, {"password", password}, {"topScore", 0}, {"createdAt", ""}}
+    return Json{{"username", name},
+                {"email", name + "@example.org"},
+                {"password", password},
+                {"topScore", 0},
+                {"createdAt", ""}}
         .dump();
 }
 
@@ -71,11 +76,13 @@ const std::vector<Step> contract{
     {"anonymous", "POST", "/user/signin", sign_up("alice", "other"), 409, any_error},
     {"anonymous", "POST", "/user/signin", "not json", 400, any_error},
     {"anonymous", "POST", "/user/signin", "[1, 2]", 400, any_error},
-    {"anonymous", "POST", "/user/signin", R"({"username":7,"email":"e","password":"p"})", 400, any_error},
+    {"anonymous", "POST", "/user/signin", R"({"username":7,"email":"e","password":"p"})", 400,
+     any_error},
     {"anonymous", "POST", "/user/signin", sign_up(""), 400, any_error},
     {"anonymous", "POST", "/user/signin", sign_up(long_name), 400, any_error},
     {"anonymous", "POST", "/user/signin", sign_up("tab\there"), 400, any_error},
-    {"anonymous", "POST", "/user/signin", R"({"username":"carol","email":"","password":"p"})", 400, any_error},
+    {"anonymous", "POST", "/user/signin", R"({"username":"carol","email":"","password":"p"})", 400,
+     any_error},
     {"anonymous", "POST", "/user/signin", sign_up("carol", ""), 400, any_error},
     {"anonymous", "POST", "/user/signin", sign_up("carol", long_password), 400, any_error},
     {"anonymous", "POST", "/user/signin", oversized_body, 413, any_error},

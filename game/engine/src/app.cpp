@@ -14,7 +14,9 @@ namespace {
 Platform* active_platform = nullptr;
 }
 
-Platform* current_platform() { return active_platform; }
+Platform* current_platform() {
+    return active_platform;
+}
 
 App::App(std::unique_ptr<Platform> platform, uint64_t seed)
     : platform_(std::move(platform)), fixed_step_(Duration::from_secs_f64(1.0 / 60.0)) {
@@ -83,7 +85,8 @@ void App::update(Duration delta) {
     while (accumulator_ >= fixed_step_) {
         accumulator_ -= fixed_step_;
         platform_->set_step(steps_run_);
-        world_.resource<Time>().elapsed = {fixed_step_.nanos * static_cast<int64_t>(steps_run_ + 1)};
+        world_.resource<Time>().elapsed = {fixed_step_.nanos *
+                                           static_cast<int64_t>(steps_run_ + 1)};
         run_stage(Stage::Fixed, fixed_step_);
         ++steps_run_;
     }
@@ -100,6 +103,8 @@ void App::update(Duration delta) {
     ++frames_run_;
 }
 
-bool App::exit_requested() { return world_.resource<AppExit>().requested; }
+bool App::exit_requested() {
+    return world_.resource<AppExit>().requested;
+}
 
 }  // namespace engine

@@ -25,9 +25,13 @@ uint32_t AssetServer::load(std::string_view path, Kind kind) {
     return id;
 }
 
-Handle<Image> AssetServer::load_image(std::string_view path) { return {load(path, Kind::Image)}; }
+Handle<Image> AssetServer::load_image(std::string_view path) {
+    return {load(path, Kind::Image)};
+}
 
-Handle<Sound> AssetServer::load_sound(std::string_view path) { return {load(path, Kind::Sound)}; }
+Handle<Sound> AssetServer::load_sound(std::string_view path) {
+    return {load(path, Kind::Sound)};
+}
 
 const Image* AssetServer::image(Handle<Image> handle) const {
     if (handle.id >= slots_.size()) return nullptr;

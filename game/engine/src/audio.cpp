@@ -20,8 +20,8 @@ void App::start_new_sounds() {
         // A sound that has not arrived yet starts when it does.
         if (assets.sound(player.sound) == nullptr) continue;
         const uint32_t id = next_playback_++;
-        platform_->play_sound(id, player.sound.id, assets.path(player.sound), player.settings.volume,
-                              player.settings.mode == PlaybackMode::Loop);
+        platform_->play_sound(id, player.sound.id, assets.path(player.sound),
+                              player.settings.volume, player.settings.mode == PlaybackMode::Loop);
         started.emplace_back(entity, id);
     }
     for (const auto& [entity, id] : started) {

@@ -13,8 +13,14 @@ Platform& platform() {
 }
 }  // namespace
 
-void post_achievement(uint32_t id) { platform().post_achievement(id); }
-void update_score(uint32_t score) { platform().update_score(score); }
-void end_game() { platform().end_game(); }
+void post_achievement(uint32_t id) {
+    platform().post_achievement(id);
+}
+void update_score(uint32_t score) {
+    platform().update_score(score);
+}
+void end_game() {
+    platform().end_game();
+}
 
 }  // namespace engine::bridge

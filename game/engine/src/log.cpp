@@ -10,8 +10,14 @@ void write(LogLevel level, std::string_view text) {
 }
 }  // namespace
 
-void info(std::string_view text) { write(LogLevel::Info, text); }
-void warn(std::string_view text) { write(LogLevel::Warn, text); }
-void error(std::string_view text) { write(LogLevel::Error, text); }
+void info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void warn(std::string_view text) {
+    write(LogLevel::Warn, text);
+}
+void error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
 
 }  // namespace engine::log

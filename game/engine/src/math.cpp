@@ -36,8 +36,8 @@ double cos_kernel(double r) {
 }
 
 struct Reduced {
-    double r;          // x - quadrant * pi/2, in [-pi/4, pi/4]
-    uint32_t quadrant; // modulo 4
+    double r;           // x - quadrant * pi/2, in [-pi/4, pi/4]
+    uint32_t quadrant;  // modulo 4
 };
 
 // Cody-Waite reduction with pi/2 split in a 25-bit head and a tail: exact products for every float
@@ -58,12 +58,11 @@ double atan_positive_or_negative(double x) {
                                   9.82793723247329054082e-01, 1.57079632679489655800e+00};
     constexpr double atan_lo[] = {2.26987774529616870924e-17, 3.06161699786838301793e-17,
                                   1.39033110312309984516e-17, 6.12323399573676603587e-17};
-    constexpr double at[] = {3.33333333333329318027e-01,  -1.99999999998764832476e-01,
-                             1.42857142725034663711e-01,  -1.11111104054623557880e-01,
-                             9.09088713343650656196e-02,  -7.69187620504482999495e-02,
-                             6.66107313738753120669e-02,  -5.83357013379057348645e-02,
-                             4.97687799461593236017e-02,  -3.65315727442169155270e-02,
-                             1.62858201153657823623e-02};
+    constexpr double at[] = {
+        3.33333333333329318027e-01,  -1.99999999998764832476e-01, 1.42857142725034663711e-01,
+        -1.11111104054623557880e-01, 9.09088713343650656196e-02,  -7.69187620504482999495e-02,
+        6.66107313738753120669e-02,  -5.83357013379057348645e-02, 4.97687799461593236017e-02,
+        -3.65315727442169155270e-02, 1.62858201153657823623e-02};
     if (std::isnan(x)) return x;
     const bool negative = x < 0;
     double a = negative ? -x : x;
@@ -86,7 +85,8 @@ double atan_positive_or_negative(double x) {
     }
     const double z = a * a;
     const double w = z * z;
-    const double s1 = z * (at[0] + w * (at[2] + w * (at[4] + w * (at[6] + w * (at[8] + w * at[10])))));
+    const double s1 =
+        z * (at[0] + w * (at[2] + w * (at[4] + w * (at[6] + w * (at[8] + w * at[10])))));
     const double s2 = w * (at[1] + w * (at[3] + w * (at[5] + w * (at[7] + w * at[9]))));
     double result;
     if (id < 0) {
@@ -104,10 +104,18 @@ float sin(float x) {
     const Reduced reduced = reduce(x);
     double value = 0;
     switch (reduced.quadrant) {
-        case 0: value = sin_kernel(reduced.r); break;
-        case 1: value = cos_kernel(reduced.r); break;
-        case 2: value = -sin_kernel(reduced.r); break;
-        default: value = -cos_kernel(reduced.r); break;
+        case 0:
+            value = sin_kernel(reduced.r);
+            break;
+        case 1:
+            value = cos_kernel(reduced.r);
+            break;
+        case 2:
+            value = -sin_kernel(reduced.r);
+            break;
+        default:
+            value = -cos_kernel(reduced.r);
+            break;
     }
     return static_cast<float>(value);
 }
@@ -117,15 +125,25 @@ float cos(float x) {
     const Reduced reduced = reduce(x);
     double value = 0;
     switch (reduced.quadrant) {
-        case 0: value = cos_kernel(reduced.r); break;
-        case 1: value = -sin_kernel(reduced.r); break;
-        case 2: value = -cos_kernel(reduced.r); break;
-        default: value = sin_kernel(reduced.r); break;
+        case 0:
+            value = cos_kernel(reduced.r);
+            break;
+        case 1:
+            value = -sin_kernel(reduced.r);
+            break;
+        case 2:
+            value = -cos_kernel(reduced.r);
+            break;
+        default:
+            value = sin_kernel(reduced.r);
+            break;
     }
     return static_cast<float>(value);
 }
 
-float atan(float x) { return static_cast<float>(atan_positive_or_negative(x)); }
+float atan(float x) {
+    return static_cast<float>(atan_positive_or_negative(x));
+}
 
 float atan2(float y, float x) {
     constexpr double pi_d = 3.14159265358979311600e+00;
@@ -146,8 +164,12 @@ float atan2(float y, float x) {
     return static_cast<float>(y > 0 ? angle + pi_d : angle - pi_d);
 }
 
-float sqrt(float x) { return __builtin_sqrtf(x); }
+float sqrt(float x) {
+    return __builtin_sqrtf(x);
+}
 
-float abs(float x) { return __builtin_fabsf(x); }
+float abs(float x) {
+    return __builtin_fabsf(x);
+}
 
 }  // namespace engine::math

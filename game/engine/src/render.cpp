@@ -37,17 +37,19 @@ void App::build_draw_list() {
         const Image* image = assets.image(sprite.image);
         if (image == nullptr || hidden(world_, entity)) return;
         const Vec3 at = transform.translation;
-        order.push_back({at.z, {DrawList::Item::Kind::Sprite, static_cast<uint32_t>(draw_list_.sprites.size())}});
-        draw_list_.sprites.push_back({sprite.image.id, at.x - eye.x, at.y - eye.y, at.z,
-                                      transform.rotation.angle_z(), transform.scale.x,
-                                      transform.scale.y, static_cast<float>(image->width),
-                                      static_cast<float>(image->height), sprite.color,
-                                      sprite.flip_x, sprite.flip_y});
+        order.push_back(
+            {at.z,
+             {DrawList::Item::Kind::Sprite, static_cast<uint32_t>(draw_list_.sprites.size())}});
+        draw_list_.sprites.push_back(
+            {sprite.image.id, at.x - eye.x, at.y - eye.y, at.z, transform.rotation.angle_z(),
+             transform.scale.x, transform.scale.y, static_cast<float>(image->width),
+             static_cast<float>(image->height), sprite.color, sprite.flip_x, sprite.flip_y});
     });
     world_.view<Transform, Text>().each([&](Entity entity, Transform& transform, Text& text) {
         if (hidden(world_, entity)) return;
         const Vec3 at = transform.translation;
-        order.push_back({at.z, {DrawList::Item::Kind::Text, static_cast<uint32_t>(draw_list_.texts.size())}});
+        order.push_back(
+            {at.z, {DrawList::Item::Kind::Text, static_cast<uint32_t>(draw_list_.texts.size())}});
         DrawText& drawn = draw_list_.texts.emplace_back();
         drawn.x = at.x - eye.x;
         drawn.y = at.y - eye.y;

@@ -4,8 +4,12 @@
 
 namespace engine {
 
-Duration Duration::from_secs(float seconds) { return from_secs_f64(static_cast<double>(seconds)); }
+Duration Duration::from_secs(float seconds) {
+    return from_secs_f64(static_cast<double>(seconds));
+}
 
-Duration Duration::from_secs_f64(double seconds) { return {std::llround(seconds * 1e9)}; }
+Duration Duration::from_secs_f64(double seconds) {
+    return {std::llround(seconds * 1e9)};
+}
 
 }  // namespace engine

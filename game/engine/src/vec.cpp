@@ -31,7 +31,9 @@ Vec3 operator*(Quat q, Vec3 v) {
     return v * (q.w * q.w - axis.dot(axis)) + axis * (v.dot(axis) * 2.0f) + cross * (q.w * 2.0f);
 }
 
-float Quat::angle_z() const { return math::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (y * y + z * z)); }
+float Quat::angle_z() const {
+    return math::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (y * y + z * z));
+}
 
 Quat Quat::normalize() const {
     const float len = math::sqrt(x * x + y * y + z * z + w * w);

@@ -17,12 +17,12 @@ using engine::World;
 // A 3 x 2 PNG header (the headless platform reads only the size) and a 0.5 s Ogg Vorbis stream
 // of 8000 Hz (identification packet and a last page with granule 4000).
 std::vector<uint8_t> png_bytes() {
-    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-            0,    0,   0,   3,   0,    0,    0,    2,    8, 6, 0, 0,  0};
+    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
+            'R',  0,   0,   0,   3,    0,    0,    0,    2, 8, 6, 0,  0,   0};
 }
 std::vector<uint8_t> ogg_bytes(uint32_t samples) {
-    std::vector<uint8_t> page = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-                                 0,   0,   0,   0,   0, 0, 0, 0, 1, 30};
+    std::vector<uint8_t> page = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 1,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 1, 30};
     const uint8_t id[] = {1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 2, 0x40, 0x1f, 0, 0};
     page.insert(page.end(), std::begin(id), std::end(id));
     page.resize(page.size() + 14, 0);
@@ -72,11 +72,15 @@ TEST(DrawList, HoldsVisibleLoadedThingsBackToFront) {
         const auto picture = assets.load_image("a.png");
         commands.spawn(engine::camera2d_transform(), engine::Camera2d{});
         commands.spawn(engine::Transform::from_xyz(1, 2, 5), engine::Sprite{picture});
-        commands.spawn(engine::Transform::from_xyz(0, 0, 1), engine::Sprite{picture, engine::Color::white(0.5f), true});
-        commands.spawn(engine::Transform::from_xyz(0, 0, 9), engine::Sprite{picture}, engine::Visibility::Hidden);
-        commands.spawn(engine::Transform::from_xyz(0, 0, 3), engine::Sprite{assets.load_image("missing.png")});
+        commands.spawn(engine::Transform::from_xyz(0, 0, 1),
+                       engine::Sprite{picture, engine::Color::white(0.5f), true});
+        commands.spawn(engine::Transform::from_xyz(0, 0, 9), engine::Sprite{picture},
+                       engine::Visibility::Hidden);
+        commands.spawn(engine::Transform::from_xyz(0, 0, 3),
+                       engine::Sprite{assets.load_image("missing.png")});
         commands.spawn(engine::Transform::from_xyz(-10, 20, 2),
-                       engine::Text{{{"Score : ", 20, engine::Color::white()}, {"0", 20, engine::Color::white()}}},
+                       engine::Text{{{"Score : ", 20, engine::Color::white()},
+                                     {"0", 20, engine::Color::white()}}},
                        engine::Visibility::Visible);
     });
     app->update(app->fixed_step());
@@ -96,7 +100,8 @@ TEST(DrawList, HoldsVisibleLoadedThingsBackToFront) {
 
 TEST(DrawList, IsEmptyWithoutACamera) {
     auto [platform, app] = make_app([](World& world, Commands& commands) {
-        commands.spawn(engine::Transform{}, engine::Sprite{world.resource<engine::AssetServer>().load_image("a.png")});
+        commands.spawn(engine::Transform{},
+                       engine::Sprite{world.resource<engine::AssetServer>().load_image("a.png")});
     });
     app->update(app->fixed_step());
     EXPECT_FALSE(platform->last_draw_list().has_camera);

@@ -35,8 +35,11 @@ TEST(Math, AgreesWithTheCorrectlyRoundedValueWithinOneUlp) {
     for (float x = -20; x < 20; x += 0.001953125f) {
         EXPECT_NEAR(m::sin(x), static_cast<float>(std::sin(static_cast<double>(x))), 1.2e-7f) << x;
         EXPECT_NEAR(m::cos(x), static_cast<float>(std::cos(static_cast<double>(x))), 1.2e-7f) << x;
-        EXPECT_NEAR(m::atan(x), static_cast<float>(std::atan(static_cast<double>(x))), 2.4e-7f) << x;
-        EXPECT_NEAR(m::atan2(x, 3 - x), static_cast<float>(std::atan2(double{x}, double{3 - x})), 4.8e-7f) << x;
+        EXPECT_NEAR(m::atan(x), static_cast<float>(std::atan(static_cast<double>(x))), 2.4e-7f)
+            << x;
+        EXPECT_NEAR(m::atan2(x, 3 - x), static_cast<float>(std::atan2(double{x}, double{3 - x})),
+                    4.8e-7f)
+            << x;
         EXPECT_EQ(m::sqrt(x * x), std::sqrt(x * x));
     }
 }
@@ -110,10 +113,9 @@ TEST(Rng, IntegersCoverTheClosedRangeAndFloatsTheHalfOpenOne) {
 
 TEST(FormatFloat, WritesTheShortestTextThatReadsBackTheSameFloat) {
     const std::pair<float, const char*> cases[] = {
-        {0.2f, "0.2"},       {0.22f, "0.22"},     {0.2f * 1.1f, "0.22000001"},
-        {3, "3"},            {-1.5f, "-1.5"},      {100000, "100000"},
-        {0.0001f, "0.0001"}, {1e-7f, "0.0000001"}, {0, "0"},
-        {m::tau, "6.2831855"}};
+        {0.2f, "0.2"},   {0.22f, "0.22"},      {0.2f * 1.1f, "0.22000001"}, {3, "3"},
+        {-1.5f, "-1.5"}, {100000, "100000"},   {0.0001f, "0.0001"},         {1e-7f, "0.0000001"},
+        {0, "0"},        {m::tau, "6.2831855"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(engine::format_float(value), text);
 }
 

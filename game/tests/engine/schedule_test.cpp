@@ -39,7 +39,9 @@ Fixture make_app() {
     return {recorder, std::move(app)};
 }
 
-void note(World& world, const std::string& entry) { world.resource<Trail>().entries.push_back(entry); }
+void note(World& world, const std::string& entry) {
+    world.resource<Trail>().entries.push_back(entry);
+}
 
 TEST(Commands, SpawnsAreInvisibleUntilApplied) {
     World world;
@@ -88,8 +90,8 @@ TEST(Schedule, StagesRunInOrderAndEachAppliesItsCommandsAtItsEnd) {
     app->startup();
     app->update(app->fixed_step());
     EXPECT_EQ(app->world().resource<Trail>().entries,
-              (std::vector<std::string>{"pre-start", "not yet inserted", "start sees 7", "fixed sees 1",
-                                        "frame sees 1"}));
+              (std::vector<std::string>{"pre-start", "not yet inserted", "start sees 7",
+                                        "fixed sees 1", "frame sees 1"}));
 }
 
 struct FixedCase {
@@ -113,13 +115,13 @@ TEST_P(FixedSteps, KeepSixtyStepsPerElapsedSecondWithFramesCutAt250ms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, FixedSteps,
-    testing::Values(FixedCase{{1000.0 / 60}, 1},          // one step length, one step
-                    FixedCase{{8}, 0},                    // a very short frame runs none
-                    FixedCase{{8, 8, 8}, 1},              // ... until the time adds up
-                    FixedCase{{51}, 3},                   // a long frame runs several
-                    FixedCase{{5000}, 14},                // cut to 250 ms: 14 whole steps
-                    FixedCase{{5000, 1000.0 / 60}, 15},   // ... and the rest carries over
-                    FixedCase{{-4, 1000.0 / 60}, 1},      // a backwards clock counts as no time
+    testing::Values(FixedCase{{1000.0 / 60}, 1},         // one step length, one step
+                    FixedCase{{8}, 0},                   // a very short frame runs none
+                    FixedCase{{8, 8, 8}, 1},             // ... until the time adds up
+                    FixedCase{{51}, 3},                  // a long frame runs several
+                    FixedCase{{5000}, 14},               // cut to 250 ms: 14 whole steps
+                    FixedCase{{5000, 1000.0 / 60}, 15},  // ... and the rest carries over
+                    FixedCase{{-4, 1000.0 / 60}, 1},     // a backwards clock counts as no time
                     FixedCase{std::vector<double>(600, 1000.0 / 60), 600}));
 
 TEST(Keyboard, EveryFixedStepOfAFrameSeesTheSameKeysAndPressedLastsOneFrame) {
@@ -149,9 +151,8 @@ TEST(Keyboard, KeyCodesAreTheW3CNames) {
 
 TEST(AppExit, StopsTheLoopAfterTheFrameThatAskedForIt) {
     auto [platform, app] = make_app();
-    app->add_system(Stage::Frame, "quit", [](World& world, Commands&) {
-        world.resource<engine::AppExit>().request();
-    });
+    app->add_system(Stage::Frame, "quit",
+                    [](World& world, Commands&) { world.resource<engine::AppExit>().request(); });
     app->startup();
     app->update(app->fixed_step());
     EXPECT_TRUE(app->exit_requested());

@@ -1,8 +1,8 @@
+#include "engine/timer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "engine/timer.hpp"
 
 namespace {
 
@@ -43,20 +43,28 @@ TEST_P(TimerRules, Hold) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TimerRules,
     testing::Values(
-        TimerCase{"a one-shot that has not reached its duration counts 0", 1000, TimerMode::Once,
+        TimerCase{"a one-shot that has not reached its duration counts 0",
+                  1000,
+                  TimerMode::Once,
                   {{400, 400, false, 0}, {400, 800, false, 0}}},
         TimerCase{"a one-shot finishing clamps elapsed and counts 1, then only resets the count",
-                  1000, TimerMode::Once,
+                  1000,
+                  TimerMode::Once,
                   {{600, 600, false, 0}, {600, 1000, true, 1}, {600, 1000, true, 0}}},
-        TimerCase{"reaching the duration exactly finishes", 500, TimerMode::Once,
-                  {{500, 500, true, 1}}},
-        TimerCase{"a one-shot of 0 s finishes and just finishes at its first tick", 0,
-                  TimerMode::Once, {{16, 0, true, 1}, {16, 0, true, 0}}},
-        TimerCase{"a repeating timer keeps the remainder and is finished only when it wraps", 1000,
+        TimerCase{
+            "reaching the duration exactly finishes", 500, TimerMode::Once, {{500, 500, true, 1}}},
+        TimerCase{"a one-shot of 0 s finishes and just finishes at its first tick",
+                  0,
+                  TimerMode::Once,
+                  {{16, 0, true, 1}, {16, 0, true, 0}}},
+        TimerCase{"a repeating timer keeps the remainder and is finished only when it wraps",
+                  1000,
                   TimerMode::Repeating,
                   {{700, 700, false, 0}, {700, 400, true, 1}, {500, 900, false, 0}}},
-        TimerCase{"a repeating timer counts every whole duration of a long tick", 1000,
-                  TimerMode::Repeating, {{3500, 500, true, 3}, {500, 0, true, 1}}}));
+        TimerCase{"a repeating timer counts every whole duration of a long tick",
+                  1000,
+                  TimerMode::Repeating,
+                  {{3500, 500, true, 3}, {500, 0, true, 1}}}));
 
 TEST(Timer, ReplacingATimerRestartsItAtZero) {
     Timer timer = Timer::from_seconds(1, TimerMode::Once);

@@ -1,8 +1,8 @@
+#include "engine/world.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "engine/world.hpp"
 
 namespace {
 
@@ -101,7 +101,8 @@ TEST(View, EachVisitsTheSameEntitiesAsIteration) {
         if (i % 3 == 0) world.insert(e, Velocity{1});
     }
     std::vector<engine::Entity> iterated, visited;
-    for (auto [entity, position, velocity] : world.view<Position, Velocity>()) iterated.push_back(entity);
+    for (auto [entity, position, velocity] : world.view<Position, Velocity>())
+        iterated.push_back(entity);
     world.view<Position, Velocity>().each(
         [&](engine::Entity entity, Position&, Velocity&) { visited.push_back(entity); });
     EXPECT_EQ(iterated, visited);

@@ -1,6 +1,6 @@
 // Measures what the looping background music costs: CPU per second of music during the first pass
-// (reading and decoding) and after it (replaying kept samples), and the memory the kept samples hold.
-// Two views: the sample pipeline alone, and the real playback through SDL's disk driver.
+// (reading and decoding) and after it (replaying kept samples), and the memory the kept samples
+// hold. Two views: the sample pipeline alone, and the real playback through SDL's disk driver.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -28,7 +28,9 @@ constexpr std::size_t buffer_samples = 4096 * 2;  // one stereo device buffer
 double process_cpu_seconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](timeval time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
+    const auto seconds = [](timeval time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -98,16 +100,19 @@ void measure_pipeline(const std::filesystem::path& file, std::size_t track_sampl
     std::printf("bg.mp3: %.2f s, %d Hz, %d channels\n", track_seconds, pipeline.format.rate,
                 pipeline.format.channels);
     std::printf("memory held by the kept samples: %.2f MiB (%zu bytes)\n",
-                static_cast<double>(pipeline.loop->kept_bytes()) / (1024.0 * 1024.0), pipeline.loop->kept_bytes());
+                static_cast<double>(pipeline.loop->kept_bytes()) / (1024.0 * 1024.0),
+                pipeline.loop->kept_bytes());
     const auto first_per_second = first_cpu / track_seconds;
     const auto later_per_second = later_cpu / (track_seconds * later_passes);
-    std::printf("pipeline CPU per second of music: first pass %.1f us, after it %.1f us (%.0fx less)\n",
-                first_per_second * 1e6, later_per_second * 1e6, first_per_second / later_per_second);
+    std::printf(
+        "pipeline CPU per second of music: first pass %.1f us, after it %.1f us (%.0fx less)\n",
+        first_per_second * 1e6, later_per_second * 1e6, first_per_second / later_per_second);
 }
 
 // The real playback: SDL's disk driver paced at about 90x real time into a file on tmpfs.
 void measure_playback(const std::filesystem::path& file, std::size_t track_samples) {
-    const auto folder = std::filesystem::path("/dev/shm") / ("hexbuster-sound-bench-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::path("/dev/shm") / ("hexbuster-sound-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "assets");
     std::filesystem::copy_file(file, folder / "assets/bg.mp3");
     const auto output = folder / "output.raw";
@@ -131,9 +136,11 @@ void measure_playback(const std::filesystem::path& file, std::size_t track_sampl
 
     const auto rss_before = resident_kib();
     const auto cpu_start = process_cpu_seconds();
-    auto sounds = make_host_sounds([folder] { return folder; }, [](std::string_view line) {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    });
+    auto sounds = make_host_sounds([folder] { return folder; },
+                                   [](std::string_view line) {
+                                       std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()),
+                                                    line.data());
+                                   });
     sounds->start_music();
     wait_for_music(static_cast<double>(track_samples) / samples_per_second);
     const auto first_cpu = process_cpu_seconds() - cpu_start;
@@ -146,9 +153,10 @@ void measure_playback(const std::filesystem::path& file, std::size_t track_sampl
     const auto later_cpu = process_cpu_seconds() - later_cpu_start;
     const auto later_seconds = music_seconds() - later_start_seconds;
 
-    std::printf("playback CPU per second of music (SDL disk driver, whole process): first pass %.1f us, "
-                "after it %.1f us\n",
-                first_cpu / first_seconds * 1e6, later_cpu / later_seconds * 1e6);
+    std::printf(
+        "playback CPU per second of music (SDL disk driver, whole process): first pass %.1f us, "
+        "after it %.1f us\n",
+        first_cpu / first_seconds * 1e6, later_cpu / later_seconds * 1e6);
     std::printf("resident memory grown by the first pass: %.2f MiB\n",
                 static_cast<double>(rss_after_first_pass - rss_before) / 1024.0);
     std::error_code ignored;

@@ -37,7 +37,8 @@ void report_silence(const ErrorSink& report, const Sound& sound, std::string_vie
     report("hexbuster: " + std::string(sound.name) + " stays silent: " + std::string(why));
 }
 
-void play_on_this_thread(const Sound& sound, const std::filesystem::path& file, const ErrorSink& report) {
+void play_on_this_thread(const Sound& sound, const std::filesystem::path& file,
+                         const ErrorSink& report) {
     // The top of a sound thread: an escaping exception would end the whole host.
     try {
         if (const auto failure = detail::play(file, sound.gain, sound.repeat)) {
@@ -59,13 +60,13 @@ void start_sound_thread(const Sound& sound, const ErrorSink& report, Body body) 
 }
 
 class ThreadedHostSounds final : public HostSounds {
-public:
+  public:
     ThreadedHostSounds(ResourceFolderLocator locate_folder, ErrorSink report)
         : locate_folder_(std::move(locate_folder)), report_(std::move(report)) {}
 
     void start_music() override {
-        // Every later `home` finds the music playing; starting it again would stack unaligned copies.
-        // Commands arrive one at a time on the UI thread, so a plain flag is enough.
+        // Every later `home` finds the music playing; starting it again would stack unaligned
+        // copies. Commands arrive one at a time on the UI thread, so a plain flag is enough.
         if (music_started_) {
             return;
         }
@@ -73,9 +74,10 @@ public:
         if (!folder) {
             throw std::runtime_error(unresolved_folder);
         }
-        start_sound_thread(music, report_, [file = resolve_resource(*folder, music.file), report = report_] {
-            play_on_this_thread(music, file, report);
-        });
+        start_sound_thread(music, report_,
+                           [file = resolve_resource(*folder, music.file), report = report_] {
+                               play_on_this_thread(music, file, report);
+                           });
         music_started_ = true;
     }
 
@@ -90,7 +92,7 @@ public:
         });
     }
 
-private:
+  private:
     ResourceFolderLocator locate_folder_;
     ErrorSink report_;
     bool music_started_ = false;
@@ -98,9 +100,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HostSounds> make_host_sounds() { return make_host_sounds(executable_folder, report_on_stderr); }
+std::unique_ptr<HostSounds> make_host_sounds() {
+    return make_host_sounds(executable_folder, report_on_stderr);
+}
 
-std::unique_ptr<HostSounds> make_host_sounds(ResourceFolderLocator locate_folder, ErrorSink report) {
+std::unique_ptr<HostSounds> make_host_sounds(ResourceFolderLocator locate_folder,
+                                             ErrorSink report) {
     return std::make_unique<ThreadedHostSounds>(std::move(locate_folder), std::move(report));
 }
 

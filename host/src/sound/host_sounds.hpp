@@ -11,7 +11,7 @@ namespace hexbuster::sound {
 // The host's two sounds, started by the `home` and `not_connected` commands. Each call returns at
 // once; playback runs on a thread of its own that is never joined and ends with the process.
 class HostSounds {
-public:
+  public:
     virtual ~HostSounds() = default;
 
     // Background music, looping. Only the first call starts it; later calls leave it playing.

@@ -1,7 +1,6 @@
 #include "sound/host_sounds.hpp"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <algorithm>
@@ -24,7 +23,8 @@ const std::filesystem::path fixture = HEXBUSTER_SOUND_FIXTURE;
 
 std::size_t first_sound(const std::vector<float>& samples) {
     return static_cast<std::size_t>(
-        std::ranges::find_if(samples, [](float sample) { return sample != 0.0F; }) - samples.begin());
+        std::ranges::find_if(samples, [](float sample) { return sample != 0.0F; }) -
+        samples.begin());
 }
 
 // Where the track begins in the output: SDL writes silence while a device is still paused.
@@ -51,7 +51,7 @@ bool no_thread_beyond(const std::set<int>& earlier) {
 // Every test plays through SDL's disk driver into a file of its own, from a resource folder that
 // holds the one-second test track under both sound names.
 class HostSoundsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::filesystem::create_directories(folder_.path() / "assets");
         std::filesystem::copy_file(fixture, music_file());
@@ -72,15 +72,20 @@ protected:
     }
     std::unique_ptr<HostSounds> make_sounds() { return make_sounds(folder_.path()); }
 
-    [[nodiscard]] std::filesystem::path music_file() const { return folder_.path() / "assets/bg.mp3"; }
-    [[nodiscard]] std::filesystem::path laugh_file() const { return folder_.path() / "assets/laugh.mp3"; }
+    [[nodiscard]] std::filesystem::path music_file() const {
+        return folder_.path() / "assets/bg.mp3";
+    }
+    [[nodiscard]] std::filesystem::path laugh_file() const {
+        return folder_.path() / "assets/laugh.mp3";
+    }
 
     [[nodiscard]] std::vector<float> output_once_it_holds(std::size_t samples) const {
         std::vector<float> output;
         EXPECT_TRUE(wait_until([&] {
             output = read_output(output_);
             return output.size() >= samples;
-        })) << "the output never reached " << samples << " samples";
+        })) << "the output never reached "
+            << samples << " samples";
         return output;
     }
 
@@ -90,7 +95,8 @@ protected:
         const auto output = output_once_it_holds(silence_allowance + samples);
         const auto start = track_start(output, track_);
         if (output.size() < start + samples) {
-            ADD_FAILURE() << "only " << output.size() - start << " samples after the leading silence";
+            ADD_FAILURE() << "only " << output.size() - start
+                          << " samples after the leading silence";
             return 0;
         }
         return first_difference(output, start, samples,
@@ -131,14 +137,16 @@ TEST_F(HostSoundsTest, LaughPlaysTheTrackOnceAtThreeTenthsAndItsThreadEnds) {
     const auto threads_before = thread_ids();
     make_sounds()->play_laugh();
 
-    ASSERT_TRUE(wait_until([&] { return no_thread_beyond(threads_before); })) << "the laugh never ended";
+    ASSERT_TRUE(wait_until([&] { return no_thread_beyond(threads_before); }))
+        << "the laugh never ended";
     const auto output = read_output(output_);
     const auto start = track_start(output, track_);
     ASSERT_GE(output.size(), start + track_.size());
-    EXPECT_EQ(first_difference(output, start, track_.size(), [&](std::size_t i) { return track_[i] * 0.3F; }),
+    EXPECT_EQ(first_difference(output, start, track_.size(),
+                               [&](std::size_t i) { return track_[i] * 0.3F; }),
               track_.size());
-    EXPECT_TRUE(std::all_of(output.begin() + static_cast<std::ptrdiff_t>(start + track_.size()), output.end(),
-                            [](float sample) { return sample == 0.0F; }));
+    EXPECT_TRUE(std::all_of(output.begin() + static_cast<std::ptrdiff_t>(start + track_.size()),
+                            output.end(), [](float sample) { return sample == 0.0F; }));
     EXPECT_TRUE(errors_.lines().empty());
 }
 
@@ -173,10 +181,12 @@ struct SilentCase {
     const char* expected_in_line;
 };
 
-void PrintTo(const SilentCase& silent_case, std::ostream* out) { *out << silent_case.name; }
+void PrintTo(const SilentCase& silent_case, std::ostream* out) {
+    *out << silent_case.name;
+}
 
 class SilentPlaybackTest : public HostSoundsTest, public ::testing::WithParamInterface<SilentCase> {
-protected:
+  protected:
     void break_playback() {
         const auto file = GetParam().command == Command::start_music ? music_file() : laugh_file();
         switch (GetParam().breakage) {
@@ -209,7 +219,8 @@ TEST_P(SilentPlaybackTest, StaysSilentWithOneLineOnTheErrorOutput) {
         EXPECT_NO_THROW(sounds->play_laugh());
     }
 
-    ASSERT_TRUE(wait_until([&] { return no_thread_beyond(threads_before); })) << "the sound thread never ended";
+    ASSERT_TRUE(wait_until([&] { return no_thread_beyond(threads_before); }))
+        << "the sound thread never ended";
     const auto lines = errors_.lines();
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_NE(lines[0].find("stays silent"), std::string::npos) << lines[0];
@@ -220,13 +231,18 @@ TEST_P(SilentPlaybackTest, StaysSilentWithOneLineOnTheErrorOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, SilentPlaybackTest,
     ::testing::Values(
-        SilentCase{"music_file_missing", Breakage::missing_file, Command::start_music, "No such file or directory"},
-        SilentCase{"laugh_file_missing", Breakage::missing_file, Command::play_laugh, "No such file or directory"},
+        SilentCase{"music_file_missing", Breakage::missing_file, Command::start_music,
+                   "No such file or directory"},
+        SilentCase{"laugh_file_missing", Breakage::missing_file, Command::play_laugh,
+                   "No such file or directory"},
         SilentCase{"music_file_not_mp3", Breakage::not_mp3, Command::start_music, "no MP3 audio"},
         SilentCase{"laugh_file_not_mp3", Breakage::not_mp3, Command::play_laugh, "no MP3 audio"},
-        SilentCase{"music_without_device", Breakage::no_device, Command::start_music, "no audio output"},
-        SilentCase{"laugh_without_device", Breakage::no_device, Command::play_laugh, "no audio output"},
-        SilentCase{"laugh_without_folder", Breakage::no_folder, Command::play_laugh, "failed to resolve resource"}),
+        SilentCase{"music_without_device", Breakage::no_device, Command::start_music,
+                   "no audio output"},
+        SilentCase{"laugh_without_device", Breakage::no_device, Command::play_laugh,
+                   "no audio output"},
+        SilentCase{"laugh_without_folder", Breakage::no_folder, Command::play_laugh,
+                   "failed to resolve resource"}),
     [](const ::testing::TestParamInfo<SilentCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <mpg123.h>
 
 #include <array>
-#include <cstring>
-#include <iterator>
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -15,10 +15,11 @@
 namespace hexbuster::sound::testing {
 
 std::vector<float> decode_reference(const std::filesystem::path& file) {
-    const std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> handle(mpg123_new(nullptr, nullptr),
-                                                                           &mpg123_delete);
+    const std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> handle(
+        mpg123_new(nullptr, nullptr), &mpg123_delete);
     if (!handle || mpg123_format_none(handle.get()) != MPG123_OK ||
-        mpg123_format2(handle.get(), 0, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32) != MPG123_OK ||
+        mpg123_format2(handle.get(), 0, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32) !=
+            MPG123_OK ||
         mpg123_open(handle.get(), file.c_str()) != MPG123_OK) {
         throw std::runtime_error("cannot decode " + file.string());
     }
@@ -28,7 +29,8 @@ std::vector<float> decode_reference(const std::filesystem::path& file) {
         std::size_t bytes = 0;
         const int status = mpg123_read(handle.get(), reinterpret_cast<unsigned char*>(chunk.data()),
                                        sizeof chunk, &bytes);
-        samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(bytes / sizeof(float)));
+        samples.insert(samples.end(), chunk.begin(),
+                       chunk.begin() + static_cast<std::ptrdiff_t>(bytes / sizeof(float)));
         if (status == MPG123_DONE) {
             return samples;
         }
@@ -68,7 +70,8 @@ std::set<int> thread_ids() {
 
 TemporaryFolder::TemporaryFolder() {
     std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("hexbuster-sound-" + std::to_string(random()));
+    path_ =
+        std::filesystem::temp_directory_path() / ("hexbuster-sound-" + std::to_string(random()));
     std::filesystem::create_directories(path_);
 }
 

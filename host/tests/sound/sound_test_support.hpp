@@ -27,24 +27,24 @@ std::set<int> thread_ids();
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TemporaryFolder {
-public:
+  public:
     TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
     ~TemporaryFolder();
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Collects the lines the sound threads report; shared, so a thread may report after its test.
 class RecordedErrors {
-public:
+  public:
     [[nodiscard]] ErrorSink sink();
     [[nodiscard]] std::vector<std::string> lines() const;
 
-private:
+  private:
     struct Lines {
         mutable std::mutex mutex;
         std::vector<std::string> lines;

@@ -11,7 +11,7 @@ namespace hexbuster::testing_support {
 // Records which sounds were started; can fail the music's resource lookup like a host whose
 // executable folder cannot be found.
 class RecordingSounds final : public sound::HostSounds {
-public:
+  public:
     explicit RecordingSounds(std::vector<std::string>& log) : log_(log) {}
 
     bool music_folder_missing = false;
@@ -22,7 +22,7 @@ public:
     }
     void play_laugh() override { log_.push_back("laugh"); }
 
-private:
+  private:
     std::vector<std::string>& log_;
 };
 

@@ -43,14 +43,17 @@ std::optional<std::vector<std::uint32_t>> code_points(std::string_view text) {
     return points;
 }
 
-bool is_control(std::uint32_t point) { return point < 0x20 || (point >= 0x7F && point <= 0x9F); }
+bool is_control(std::uint32_t point) {
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F);
+}
 
 }  // namespace
 
 std::optional<std::string> username_problem(std::string_view username) {
     const auto points = code_points(username);
     if (!points) return "user name is not valid UTF-8";
-    if (points->empty() || points->size() > max_username_length) return "user name must be 1 to 32 characters";
+    if (points->empty() || points->size() > max_username_length)
+        return "user name must be 1 to 32 characters";
     for (const auto point : *points) {
         if (is_control(point)) return "user name must not contain control characters";
     }
@@ -60,7 +63,8 @@ std::optional<std::string> username_problem(std::string_view username) {
 std::optional<std::string> password_problem(std::string_view password) {
     const auto points = code_points(password);
     if (!points) return "password is not valid UTF-8";
-    if (points->empty() || points->size() > max_password_length) return "password must be 1 to 256 characters";
+    if (points->empty() || points->size() > max_password_length)
+        return "password must be 1 to 256 characters";
     return std::nullopt;
 }
 

@@ -4,7 +4,9 @@
 
 namespace hexbuster::accounts {
 
-Leaderboard::Leaderboard(storage::Store& store, std::size_t size) : store_(store), size_(size) { rebuild(); }
+Leaderboard::Leaderboard(storage::Store& store, std::size_t size) : store_(store), size_(size) {
+    rebuild();
+}
 
 std::shared_ptr<const std::string> Leaderboard::json() {
     if (stale_.load(std::memory_order_acquire)) {
@@ -23,9 +25,13 @@ std::shared_ptr<const std::string> Leaderboard::json() {
     return snapshot_.json;
 }
 
-void Leaderboard::account_created() { mark_stale_if_it_may_enter(0); }
+void Leaderboard::account_created() {
+    mark_stale_if_it_may_enter(0);
+}
 
-void Leaderboard::top_score_reached(std::uint32_t top_score) { mark_stale_if_it_may_enter(top_score); }
+void Leaderboard::top_score_reached(std::uint32_t top_score) {
+    mark_stale_if_it_may_enter(top_score);
+}
 
 void Leaderboard::mark_stale_if_it_may_enter(std::uint32_t top_score) {
     bool may_enter = false;
@@ -39,7 +45,8 @@ void Leaderboard::mark_stale_if_it_may_enter(std::uint32_t top_score) {
 void Leaderboard::rebuild() {
     const auto users = store_.top_users(size_);
     auto list = nlohmann::json::array();
-    for (const auto& user : users) list.push_back({{"username", user.username}, {"topScore", user.top_score}});
+    for (const auto& user : users)
+        list.push_back({{"username", user.username}, {"topScore", user.top_score}});
     Snapshot fresh{std::make_shared<const std::string>(list.dump()), users.size() >= size_,
                    users.empty() ? 0U : users.back().top_score};
     const std::lock_guard lock(snapshot_mutex_);

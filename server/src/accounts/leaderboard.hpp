@@ -13,7 +13,7 @@ namespace hexbuster::accounts {
 // The answer to GET /users kept serialized in memory: reads cost no database work. A write
 // that may change the top N marks it stale, and the next read rebuilds it once.
 class Leaderboard {
-public:
+  public:
     Leaderboard(storage::Store& store, std::size_t size);
 
     // The JSON array of the top users, best first, each {"username", "topScore"}.
@@ -22,10 +22,10 @@ public:
     void account_created();
     void top_score_reached(std::uint32_t top_score);
 
-private:
+  private:
     struct Snapshot {
         std::shared_ptr<const std::string> json;
-        bool full = false;             // holds `size_` users
+        bool full = false;               // holds `size_` users
         std::uint32_t lowest_score = 0;  // of the last user shown
     };
     void mark_stale_if_it_may_enter(std::uint32_t top_score);

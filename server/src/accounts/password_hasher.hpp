@@ -8,7 +8,7 @@
 namespace hexbuster::accounts {
 
 class PasswordHasher {
-public:
+  public:
     PasswordHasher();  // prepares the decoy hash below; call after sodium_init()
 
     std::string hash(std::string_view password) const;
@@ -16,7 +16,7 @@ public:
     // Costs as much as verify, so an unknown user name takes as long to refuse as a wrong password.
     void verify_decoy(std::string_view password) const;
 
-private:
+  private:
     std::string decoy_hash_;
 };
 

@@ -4,7 +4,8 @@
 
 namespace hexbuster::accounts {
 
-std::optional<storage::SessionOwner> SessionCache::owner(storage::Store& store, const std::string& token_hash,
+std::optional<storage::SessionOwner> SessionCache::owner(storage::Store& store,
+                                                         const std::string& token_hash,
                                                          std::int64_t now) {
     {
         const std::shared_lock lock(mutex_);

@@ -15,13 +15,14 @@
 namespace hexbuster::accounts {
 
 class SessionCache {
-public:
+  public:
     explicit SessionCache(std::size_t capacity) : capacity_(capacity) {}
 
     // The owner of an unexpired session, from memory or else from the store.
-    std::optional<storage::SessionOwner> owner(storage::Store& store, const std::string& token_hash, std::int64_t now);
+    std::optional<storage::SessionOwner> owner(storage::Store& store, const std::string& token_hash,
+                                               std::int64_t now);
 
-private:
+  private:
     void remember(const std::string& token_hash, const storage::SessionOwner& owner);
 
     std::size_t capacity_;

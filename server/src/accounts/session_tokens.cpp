@@ -26,8 +26,9 @@ SessionToken new_session_token() {
 
 std::string hash_session_token(std::string_view token) {
     std::array<unsigned char, crypto_generichash_BYTES> digest{};
-    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(token.data()),
-                       token.size(), nullptr, 0);
+    crypto_generichash(digest.data(), digest.size(),
+                       reinterpret_cast<const unsigned char*>(token.data()), token.size(), nullptr,
+                       0);
     return to_hex(digest.data(), digest.size());
 }
 

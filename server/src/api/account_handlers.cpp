@@ -4,17 +4,18 @@
 #include <nlohmann/json.hpp>
 
 #include "accounts/account_rules.hpp"
-#include "clock/utc_clock.hpp"
 #include "api/json_body.hpp"
 #include "api/responses.hpp"
 #include "api/session_guard.hpp"
+#include "clock/utc_clock.hpp"
 #include "http/request_log.hpp"
 
 namespace hexbuster::api {
 namespace {
 
 // Runs password work on the hashing pool; whatever it throws becomes a 500 there.
-void off_network_thread(Service& service, http::Respond respond, std::function<http::Response()> work) {
+void off_network_thread(Service& service, http::Respond respond,
+                        std::function<http::Response()> work) {
     service.hashing_pool.submit([respond = std::move(respond), work = std::move(work)] {
         http::Response response;
         try {
@@ -38,8 +39,9 @@ http::Response create_account(Service& service, const SignUpForm& form) {
 }
 
 http::Response check_login(Service& service, const LoginForm& form) {
-    const auto account = accounts::username_problem(form.username) ? std::nullopt
-                                                                   : service.store.find_account(form.username);
+    const auto account = accounts::username_problem(form.username)
+                             ? std::nullopt
+                             : service.store.find_account(form.username);
     if (!account) {
         service.hasher.verify_decoy(form.password);
         return error_response(http::Status::unauthorized, "user name or password incorrect");
@@ -58,7 +60,8 @@ http::Response check_login(Service& service, const LoginForm& form) {
 
 }  // namespace
 
-void sign_up(Service& service, const http::Request& request, const PathParameters&, http::Respond respond) {
+void sign_up(Service& service, const http::Request& request, const PathParameters&,
+             http::Respond respond) {
     auto read = read_sign_up(request.body);
     if (auto* problem = std::get_if<std::string>(&read)) {
         respond(error_response(http::Status::bad_request, *problem));
@@ -72,19 +75,22 @@ void sign_up(Service& service, const http::Request& request, const PathParameter
         respond(error_response(http::Status::bad_request, *problem));
         return;
     }
-    off_network_thread(service, std::move(respond),
-                       [&service, form = std::move(form)] { return create_account(service, form); });
+    off_network_thread(service, std::move(respond), [&service, form = std::move(form)] {
+        return create_account(service, form);
+    });
 }
 
-void log_in(Service& service, const http::Request& request, const PathParameters&, http::Respond respond) {
+void log_in(Service& service, const http::Request& request, const PathParameters&,
+            http::Respond respond) {
     auto read = read_login(request.body);
     if (auto* problem = std::get_if<std::string>(&read)) {
         respond(error_response(http::Status::bad_request, *problem));
         return;
     }
-    off_network_thread(service, std::move(respond), [&service, form = std::get<LoginForm>(std::move(read))] {
-        return check_login(service, form);
-    });
+    off_network_thread(service, std::move(respond),
+                       [&service, form = std::get<LoginForm>(std::move(read))] {
+                           return check_login(service, form);
+                       });
 }
 
 }  // namespace hexbuster::api

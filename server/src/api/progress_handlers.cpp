@@ -15,14 +15,17 @@ constexpr int achievement_count = 7;
 
 }  // namespace
 
-void list_users(Service& service, const http::Request&, const PathParameters&, http::Respond respond) {
+void list_users(Service& service, const http::Request&, const PathParameters&,
+                http::Respond respond) {
     respond({http::Status::ok, *service.leaderboard.json(), std::nullopt, std::nullopt});
 }
 
-void list_achievements(Service& service, const http::Request&, const PathParameters& path, http::Respond respond) {
+void list_achievements(Service& service, const http::Request&, const PathParameters& path,
+                       http::Respond respond) {
     const auto& username = path[0];
     // A name that could never be registered is unknown without asking the database.
-    const auto earned = accounts::username_problem(username) ? std::nullopt : service.store.achievements(username);
+    const auto earned =
+        accounts::username_problem(username) ? std::nullopt : service.store.achievements(username);
     if (!earned) {
         respond(error_response(http::Status::not_found, "no such user"));
         return;
@@ -45,14 +48,16 @@ void record_achievement(Service& service, const http::Request& request, const Pa
         return;
     }
     const auto achievement = static_cast<int>(*id);
-    if (!service.store.record_achievement(std::get<storage::SessionOwner>(authorized).id, achievement)) {
+    if (!service.store.record_achievement(std::get<storage::SessionOwner>(authorized).id,
+                                          achievement)) {
         respond(error_response(http::Status::conflict, "achievement already earned"));
         return;
     }
     respond(json_response(http::Status::created, {{"id", achievement}}));
 }
 
-void record_score(Service& service, const http::Request& request, const PathParameters& path, http::Respond respond) {
+void record_score(Service& service, const http::Request& request, const PathParameters& path,
+                  http::Respond respond) {
     auto authorized = authorize(service, request, path[0]);
     if (auto* refusal = std::get_if<http::Response>(&authorized)) {
         respond(std::move(*refusal));
@@ -60,11 +65,12 @@ void record_score(Service& service, const http::Request& request, const PathPara
     }
     const auto score = parse_decimal(path[1], std::numeric_limits<std::uint32_t>::max());
     if (!score) {
-        respond(error_response(http::Status::bad_request, "score must be a whole number from 0 to 4294967295"));
+        respond(error_response(http::Status::bad_request,
+                               "score must be a whole number from 0 to 4294967295"));
         return;
     }
-    const auto top_score = service.store.raise_top_score(std::get<storage::SessionOwner>(authorized).id,
-                                                         static_cast<std::uint32_t>(*score));
+    const auto top_score = service.store.raise_top_score(
+        std::get<storage::SessionOwner>(authorized).id, static_cast<std::uint32_t>(*score));
     service.leaderboard.top_score_reached(top_score);
     respond(json_response(http::Status::ok, {{"topScore", top_score}}));
 }

@@ -5,16 +5,20 @@
 namespace hexbuster::api {
 
 // GET /users: the leaderboard, from memory.
-void list_users(Service& service, const http::Request&, const PathParameters&, http::Respond respond);
+void list_users(Service& service, const http::Request&, const PathParameters&,
+                http::Respond respond);
 
-// GET /users/{username}/achievements: [{"id": n}, …] in increasing id order; 404 for an unknown user.
-void list_achievements(Service& service, const http::Request&, const PathParameters& path, http::Respond respond);
+// GET /users/{username}/achievements: [{"id": n}, …] in increasing id order; 404 for an unknown
+// user.
+void list_achievements(Service& service, const http::Request&, const PathParameters& path,
+                       http::Respond respond);
 
 // POST /users/{username}/achievements/{id}: 201 when newly earned, 409 when already earned.
 void record_achievement(Service& service, const http::Request& request, const PathParameters& path,
                         http::Respond respond);
 
 // POST /users/{username}/score/{score}: keeps the best score; 200 {"topScore"}.
-void record_score(Service& service, const http::Request& request, const PathParameters& path, http::Respond respond);
+void record_score(Service& service, const http::Request& request, const PathParameters& path,
+                  http::Respond respond);
 
 }  // namespace hexbuster::api

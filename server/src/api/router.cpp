@@ -14,14 +14,16 @@ void Router::add(std::string method, std::string_view pattern, RouteHandler hand
     assert(parsed && "route patterns are literal absolute paths");
     Route route{std::move(method), {}, std::move(handler)};
     for (const auto& segment : *parsed) {
-        const bool placeholder = segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
+        const bool placeholder =
+            segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
         assert((placeholder || !segment.empty()) && "a literal segment is never empty");
         route.segments.push_back(placeholder ? std::string() : segment);
     }
     routes_.push_back(std::move(route));
 }
 
-bool Router::matches(const Route& route, const std::vector<std::string>& path, PathParameters& parameters) {
+bool Router::matches(const Route& route, const std::vector<std::string>& path,
+                     PathParameters& parameters) {
     if (route.segments.size() != path.size()) return false;
     parameters.clear();
     for (std::size_t i = 0; i < path.size(); ++i) {

@@ -10,24 +10,26 @@ namespace hexbuster::api {
 
 // The decoded values of a route's {placeholders}, in order.
 using PathParameters = std::vector<std::string>;
-using RouteHandler = std::function<void(const http::Request&, const PathParameters&, http::Respond)>;
+using RouteHandler =
+    std::function<void(const http::Request&, const PathParameters&, http::Respond)>;
 
 // Maps method and path to a handler. Answers 400 for a malformed target, 404 for an unknown
 // path, 405 (with Allow) for a known path with another method, and 500 for a handler that
 // throws; no exception leaves dispatch.
 class Router {
-public:
+  public:
     // pattern: literal segments and {name} placeholders, e.g. "/users/{username}/score/{score}".
     void add(std::string method, std::string_view pattern, RouteHandler handler);
     void dispatch(const http::Request& request, const http::Respond& respond) const;
 
-private:
+  private:
     struct Route {
         std::string method;
         std::vector<std::string> segments;  // "" stands for a placeholder
         RouteHandler handler;
     };
-    static bool matches(const Route& route, const std::vector<std::string>& path, PathParameters& parameters);
+    static bool matches(const Route& route, const std::vector<std::string>& path,
+                        PathParameters& parameters);
 
     std::vector<Route> routes_;
 };

@@ -9,7 +9,8 @@ namespace {
 using Handler = void (*)(Service&, const http::Request&, const PathParameters&, http::Respond);
 
 RouteHandler bind(Service& service, Handler handler) {
-    return [&service, handler](const http::Request& request, const PathParameters& path, http::Respond respond) {
+    return [&service, handler](const http::Request& request, const PathParameters& path,
+                               http::Respond respond) {
         handler(service, request, path, std::move(respond));
     };
 }

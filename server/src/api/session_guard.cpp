@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "accounts/session_tokens.hpp"
-#include "clock/utc_clock.hpp"
 #include "api/responses.hpp"
+#include "clock/utc_clock.hpp"
 #include "http/cookie.hpp"
 
 namespace hexbuster::api {
@@ -16,17 +16,24 @@ constexpr std::chrono::seconds session_lifetime = std::chrono::hours(24 * 30);
 
 std::string open_session(Service& service, storage::UserId user) {
     auto token = accounts::new_session_token();
-    service.store.open_session({token.token_hash, user, clock::unix_seconds() + session_lifetime.count()});
-    return http::session_cookie(accounts::session_cookie_name, token.token, {session_lifetime, service.secure_cookies});
+    service.store.open_session(
+        {token.token_hash, user, clock::unix_seconds() + session_lifetime.count()});
+    return http::session_cookie(accounts::session_cookie_name, token.token,
+                                {session_lifetime, service.secure_cookies});
 }
 
-std::variant<storage::SessionOwner, http::Response> authorize(Service& service, const http::Request& request,
+std::variant<storage::SessionOwner, http::Response> authorize(Service& service,
+                                                              const http::Request& request,
                                                               std::string_view username) {
     const auto token = http::find_cookie(request.cookie_header, accounts::session_cookie_name);
     if (!token) return error_response(http::Status::unauthorized, "log in first");
-    auto owner = service.sessions.owner(service.store, accounts::hash_session_token(*token), clock::unix_seconds());
-    if (!owner) return error_response(http::Status::unauthorized, "session expired or unknown; log in again");
-    if (owner->username != username) return error_response(http::Status::forbidden, "not your account");
+    auto owner = service.sessions.owner(service.store, accounts::hash_session_token(*token),
+                                        clock::unix_seconds());
+    if (!owner)
+        return error_response(http::Status::unauthorized,
+                              "session expired or unknown; log in again");
+    if (owner->username != username)
+        return error_response(http::Status::forbidden, "not your account");
     return *std::move(owner);
 }
 

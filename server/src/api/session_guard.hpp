@@ -12,7 +12,8 @@ std::string open_session(Service& service, storage::UserId user);
 
 // The session's user when it may write to `username`'s records, or the refusal: 401 without a
 // valid session, 403 when the session belongs to someone else.
-std::variant<storage::SessionOwner, http::Response> authorize(Service& service, const http::Request& request,
+std::variant<storage::SessionOwner, http::Response> authorize(Service& service,
+                                                              const http::Request& request,
                                                               std::string_view username);
 
 }  // namespace hexbuster::api

@@ -11,7 +11,7 @@ namespace hexbuster::concurrency {
 // A fixed set of threads running queued work in arrival order. Destruction runs what is still
 // queued, then joins.
 class WorkerPool {
-public:
+  public:
     explicit WorkerPool(std::size_t threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -19,7 +19,7 @@ public:
 
     void submit(std::function<void()> work);
 
-private:
+  private:
     void run();
 
     std::mutex mutex_;

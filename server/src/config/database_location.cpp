@@ -18,7 +18,8 @@ std::string default_database_url() {
     folder /= "hexbuster";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) throw std::runtime_error("cannot create " + folder.string() + ": " + error.message());
+    if (error)
+        throw std::runtime_error("cannot create " + folder.string() + ": " + error.message());
     return "sqlite:" + (folder / "hexbuster.sqlite").string();
 }
 

@@ -14,12 +14,15 @@ struct Setting {
 
 std::optional<std::string> apply_listen(Options& options, const std::string& value) {
     const auto colon = value.rfind(':');
-    if (colon == std::string::npos || colon == 0) return "--listen expects HOST:PORT, e.g. 127.0.0.1:8787";
+    if (colon == std::string::npos || colon == 0)
+        return "--listen expects HOST:PORT, e.g. 127.0.0.1:8787";
     std::string host = value.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
     const auto port_text = value.substr(colon + 1);
     unsigned port = 0;
-    const auto [end, error] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
+    const auto [end, error] =
+        std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
     if (error != std::errc() || end != port_text.data() + port_text.size() || port > 65535) {
         return "--listen: port must be 0 to 65535";
     }
@@ -54,12 +57,13 @@ constexpr std::array<Setting, 5> settings{{
 
 }  // namespace
 
-std::variant<Options, HelpRequested, std::string> parse_options(const std::vector<std::string>& arguments,
-                                                                const Environment& environment) {
+std::variant<Options, HelpRequested, std::string> parse_options(
+    const std::vector<std::string>& arguments, const Environment& environment) {
     Options options;
     for (const auto& setting : settings) {
         if (const auto value = environment(setting.variable)) {
-            if (auto problem = setting.apply(options, *value)) return std::string(setting.variable) + ": " + *problem;
+            if (auto problem = setting.apply(options, *value))
+                return std::string(setting.variable) + ": " + *problem;
         }
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -82,22 +86,27 @@ std::variant<Options, HelpRequested, std::string> parse_options(const std::vecto
         }
         if (auto problem = match->apply(options, value)) return *problem;
     }
-    if (options.tls_cert.empty() != options.tls_key.empty()) return "--tls-cert and --tls-key go together";
+    if (options.tls_cert.empty() != options.tls_key.empty())
+        return "--tls-cert and --tls-key go together";
     return options;
 }
 
 std::string usage() {
     return "Usage: hexbuster-server [options]\n"
-           "The hexBuster backend: accounts, best scores and achievements over HTTP(S) with JSON.\n\n"
-           "  --listen HOST:PORT        address to listen on (default 127.0.0.1:8787; port 0 picks a free one)\n"
-           "  --database URL            sqlite:PATH or postgresql://... (default: hexbuster.sqlite in\n"
+           "The hexBuster backend: accounts, best scores and achievements over HTTP(S) with "
+           "JSON.\n\n"
+           "  --listen HOST:PORT        address to listen on (default 127.0.0.1:8787; port 0 picks "
+           "a free one)\n"
+           "  --database URL            sqlite:PATH or postgresql://... (default: hexbuster.sqlite "
+           "in\n"
            "                            $XDG_DATA_HOME/hexbuster or ~/.local/share/hexbuster)\n"
            "  --tls-cert FILE           certificate chain (PEM); with --tls-key serves HTTPS\n"
            "  --tls-key FILE            private key (PEM)\n"
            "  --leaderboard-size N      users listed by GET /users (default 100)\n"
            "  --help                    this text\n\n"
            "Each option may also come from the environment: HEXBUSTER_LISTEN, HEXBUSTER_DATABASE,\n"
-           "HEXBUSTER_TLS_CERT, HEXBUSTER_TLS_KEY, HEXBUSTER_LEADERBOARD_SIZE; the command line wins.\n";
+           "HEXBUSTER_TLS_CERT, HEXBUSTER_TLS_KEY, HEXBUSTER_LEADERBOARD_SIZE; the command line "
+           "wins.\n";
 }
 
 }  // namespace hexbuster::config

@@ -26,8 +26,8 @@ struct HelpRequested {};
 using Environment = std::function<std::optional<std::string>(const char* name)>;
 
 // The options, a request for help, or what is wrong with the arguments.
-std::variant<Options, HelpRequested, std::string> parse_options(const std::vector<std::string>& arguments,
-                                                                const Environment& environment);
+std::variant<Options, HelpRequested, std::string> parse_options(
+    const std::vector<std::string>& arguments, const Environment& environment);
 
 std::string usage();
 

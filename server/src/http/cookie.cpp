@@ -25,7 +25,8 @@ std::optional<std::string_view> find_cookie(std::string_view cookie_header, std:
     return std::nullopt;
 }
 
-std::string session_cookie(std::string_view name, std::string_view value, const CookieAttributes& attributes) {
+std::string session_cookie(std::string_view name, std::string_view value,
+                           const CookieAttributes& attributes) {
     std::string cookie;
     cookie.append(name).append("=").append(value);
     cookie.append("; Path=/; Max-Age=").append(std::to_string(attributes.max_age.count()));

@@ -15,6 +15,7 @@ struct CookieAttributes {
 };
 
 // A Set-Cookie value the page scripts cannot read and other sites cannot make the client send.
-std::string session_cookie(std::string_view name, std::string_view value, const CookieAttributes& attributes);
+std::string session_cookie(std::string_view name, std::string_view value,
+                           const CookieAttributes& attributes);
 
 }  // namespace hexbuster::http

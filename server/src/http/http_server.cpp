@@ -1,8 +1,6 @@
 #include "http/http_server.hpp"
 
 // Boost 1.74's Asio uses std::exchange without including <utility> under C++20.
-#include <utility>
-
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -17,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "http/request_log.hpp"
@@ -46,7 +45,7 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 // What every connection reaches: the handler, and the registry used to drain on shutdown.
 class Connection {
-public:
+  public:
     virtual ~Connection() = default;
     // Finish the request in flight, if any, then close.
     virtual void drain() = 0;
@@ -67,7 +66,8 @@ void close_gracefully(PlainStream& stream, std::shared_ptr<void>) {
 
 void close_gracefully(TlsStream& stream, std::shared_ptr<void> keep_alive) {
     beast::get_lowest_layer(stream).expires_after(transfer_timeout);
-    stream.async_shutdown([&stream, keep_alive](beast::error_code) { beast::get_lowest_layer(stream).close(); });
+    stream.async_shutdown(
+        [&stream, keep_alive](beast::error_code) { beast::get_lowest_layer(stream).close(); });
 }
 
 Response error_answer(Status status, const char* message) {
@@ -76,7 +76,7 @@ Response error_answer(Status status, const char* message) {
 
 template <typename Stream>
 class Session final : public Connection, public std::enable_shared_from_this<Session<Stream>> {
-public:
+  public:
     template <typename... StreamArguments>
     Session(Shared& shared, StreamArguments&&... arguments)
         : shared_(shared), stream_(std::forward<StreamArguments>(arguments)...) {}
@@ -94,9 +94,10 @@ public:
         if (shared_.draining) return;
         if constexpr (std::is_same_v<Stream, TlsStream>) {
             beast::get_lowest_layer(stream_).expires_after(transfer_timeout);
-            stream_.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code error) {
-                if (!error) self->wait_for_request();
-            });
+            stream_.async_handshake(ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code error) {
+                                        if (!error) self->wait_for_request();
+                                    });
         } else {
             wait_for_request();
         }
@@ -109,7 +110,7 @@ public:
         });
     }
 
-private:
+  private:
     void wait_for_request() {
         busy_ = false;
         if (draining_) {
@@ -121,12 +122,13 @@ private:
             return;
         }
         beast::get_lowest_layer(stream_).expires_after(idle_timeout);
-        stream_.async_read_some(buffer_.prepare(4096), [self = this->shared_from_this()](beast::error_code error,
-                                                                                          std::size_t received) {
-            if (error) return;  // closed, idle too long or drained: the session just ends
-            self->buffer_.commit(received);
-            self->read_header();
-        });
+        stream_.async_read_some(
+            buffer_.prepare(4096),
+            [self = this->shared_from_this()](beast::error_code error, std::size_t received) {
+                if (error) return;  // closed, idle too long or drained: the session just ends
+                self->buffer_.commit(received);
+                self->read_header();
+            });
     }
 
     void read_header() {
@@ -138,26 +140,29 @@ private:
         parser_->header_limit(header_limit);
         parser_->body_limit(body_limit);
         beast::get_lowest_layer(stream_).expires_after(header_timeout);
-        bhttp::async_read_header(stream_, buffer_, *parser_,
-                                 [self = this->shared_from_this()](beast::error_code error, std::size_t) {
-                                     if (error) return self->refuse(error);
-                                     self->read_body();
-                                 });
+        bhttp::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                if (error) return self->refuse(error);
+                self->read_body();
+            });
     }
 
     void read_body() {
         method_ = std::string(parser_->get().method_string());
         target_ = std::string(parser_->get().target());
         // Clients such as libcurl wait for this before sending a larger body.
-        if (!parser_->is_done() && beast::iequals(parser_->get()[bhttp::field::expect], "100-continue")) {
-            auto interim = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_,
-                                                                                 parser_->get().version());
+        if (!parser_->is_done() &&
+            beast::iequals(parser_->get()[bhttp::field::expect], "100-continue")) {
+            auto interim = std::make_shared<bhttp::response<bhttp::empty_body>>(
+                bhttp::status::continue_, parser_->get().version());
             beast::get_lowest_layer(stream_).expires_after(transfer_timeout);
-            bhttp::async_write(stream_, *interim,
-                               [self = this->shared_from_this(), interim](beast::error_code error, std::size_t) {
-                                   if (error) return self->refuse(error);
-                                   self->read_rest_of_request();
-                               });
+            bhttp::async_write(
+                stream_, *interim,
+                [self = this->shared_from_this(), interim](beast::error_code error, std::size_t) {
+                    if (error) return self->refuse(error);
+                    self->read_rest_of_request();
+                });
             return;
         }
         read_rest_of_request();
@@ -165,18 +170,21 @@ private:
 
     void read_rest_of_request() {
         beast::get_lowest_layer(stream_).expires_after(transfer_timeout);
-        bhttp::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code error, std::size_t) {
-            if (error) return self->refuse(error);
-            self->handle();
-        });
+        bhttp::async_read(stream_, buffer_, *parser_,
+                          [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                              if (error) return self->refuse(error);
+                              self->handle();
+                          });
     }
 
     // A request that could not be read: answer what the client can act on, then close.
     void refuse(beast::error_code error) {
         keep_alive_ = false;
-        if (error == bhttp::error::body_limit) return send(error_answer(Status::payload_too_large, "request body too large"));
+        if (error == bhttp::error::body_limit)
+            return send(error_answer(Status::payload_too_large, "request body too large"));
         if (error == bhttp::error::header_limit) {
-            return send(error_answer(Status::request_header_fields_too_large, "request header too large"));
+            return send(
+                error_answer(Status::request_header_fields_too_large, "request header too large"));
         }
         if (error.category() == beast::http::make_error_code(bhttp::error::bad_target).category() &&
             error != bhttp::error::end_of_stream && error != bhttp::error::partial_message) {
@@ -194,18 +202,22 @@ private:
             request.cookie_header = std::string(cookie->value());
         }
         auto answered = std::make_shared<std::atomic<bool>>(false);
-        auto executor = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked);
+        auto executor =
+            net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked);
         Respond respond = [self = this->shared_from_this(), executor, answered](Response response) {
             const bool twice = answered->exchange(true);
             assert(!twice && "a request is answered once");
             if (twice) return;
-            net::dispatch(executor, [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
+            net::dispatch(executor, [self, response = std::move(response)]() mutable {
+                self->send(std::move(response));
+            });
         };
         try {
             shared_.handler(std::move(request), respond);
         } catch (const std::exception& error) {
             log_event(std::string("internal error: ") + error.what());
-            if (!answered->load()) respond(error_answer(Status::internal_server_error, "internal error"));
+            if (!answered->load())
+                respond(error_answer(Status::internal_server_error, "internal error"));
         }
     }
 
@@ -220,10 +232,11 @@ private:
         message->body() = std::move(answer.body);
         message->prepare_payload();
         beast::get_lowest_layer(stream_).expires_after(transfer_timeout);
-        bhttp::async_write(stream_, *message,
-                           [self = this->shared_from_this(), message](beast::error_code error, std::size_t) {
-                               self->written(error, message->keep_alive());
-                           });
+        bhttp::async_write(
+            stream_, *message,
+            [self = this->shared_from_this(), message](beast::error_code error, std::size_t) {
+                self->written(error, message->keep_alive());
+            });
     }
 
     void written(beast::error_code error, bool keep_alive) {
@@ -255,15 +268,17 @@ private:
 
 struct HttpServer::Impl {
     Impl(const ListenerSettings& settings, RequestHandler handler)
-        : contexts(std::max<std::size_t>(1, settings.threads)), acceptor(contexts.front()),
+        : contexts(std::max<std::size_t>(1, settings.threads)),
+          acceptor(contexts.front()),
           signals(contexts.front(), SIGINT, SIGTERM) {
         shared.handler = std::move(handler);
         for (auto& context : contexts) guards.push_back(net::make_work_guard(context));
         if (!settings.tls_cert.empty()) load_tls(settings);
         beast::error_code error;
         tcp::resolver resolver(contexts.front());
-        const auto resolved = resolver.resolve(settings.host, std::to_string(settings.port),
-                                               tcp::resolver::passive | tcp::resolver::numeric_service, error);
+        const auto resolved =
+            resolver.resolve(settings.host, std::to_string(settings.port),
+                             tcp::resolver::passive | tcp::resolver::numeric_service, error);
         if (error || resolved.empty()) {
             throw std::runtime_error("cannot listen on " + settings.host + ": " +
                                      (error ? error.message() : std::string("no address")));
@@ -274,29 +289,35 @@ struct HttpServer::Impl {
         if (!error) acceptor.bind(endpoint, error);
         if (!error) acceptor.listen(net::socket_base::max_listen_connections, error);
         if (error) {
-            throw std::runtime_error("cannot listen on " + settings.host + ":" + std::to_string(settings.port) + ": " +
-                                     error.message());
+            throw std::runtime_error("cannot listen on " + settings.host + ":" +
+                                     std::to_string(settings.port) + ": " + error.message());
         }
     }
 
     void load_tls(const ListenerSettings& settings) {
         tls.emplace(ssl::context::tls_server);
-        tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
-                         ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+        tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                         ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                         ssl::context::no_tlsv1_1);
         beast::error_code error;
         tls->use_certificate_chain_file(settings.tls_cert, error);
-        if (error) throw std::runtime_error("cannot load TLS certificate " + settings.tls_cert + ": " + error.message());
+        if (error)
+            throw std::runtime_error("cannot load TLS certificate " + settings.tls_cert + ": " +
+                                     error.message());
         tls->use_private_key_file(settings.tls_key, ssl::context::pem, error);
-        if (error) throw std::runtime_error("cannot load TLS key " + settings.tls_key + ": " + error.message());
+        if (error)
+            throw std::runtime_error("cannot load TLS key " + settings.tls_key + ": " +
+                                     error.message());
     }
 
     void accept() {
         auto& context = contexts[next_context++ % contexts.size()];
-        acceptor.async_accept(context.get_executor(), [this](beast::error_code error, tcp::socket socket) {
-            if (!acceptor.is_open()) return;
-            if (!error) start(std::move(socket));
-            accept();
-        });
+        acceptor.async_accept(context.get_executor(),
+                              [this](beast::error_code error, tcp::socket socket) {
+                                  if (!acceptor.is_open()) return;
+                                  if (!error) start(std::move(socket));
+                                  accept();
+                              });
     }
 
     void start(tcp::socket socket) {
@@ -344,7 +365,8 @@ HttpServer::~HttpServer() = default;
 std::string HttpServer::bound_address() const {
     const auto endpoint = impl_->acceptor.local_endpoint();
     const auto address = endpoint.address().to_string();
-    return (endpoint.address().is_v6() ? "[" + address + "]" : address) + ":" + std::to_string(endpoint.port());
+    return (endpoint.address().is_v6() ? "[" + address + "]" : address) + ":" +
+           std::to_string(endpoint.port());
 }
 
 void HttpServer::run() {

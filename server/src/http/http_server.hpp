@@ -19,7 +19,7 @@ struct ListenerSettings {
 };
 
 class HttpServer {
-public:
+  public:
     // Binds and listens at once; throws std::runtime_error with a clear message when it cannot.
     HttpServer(const ListenerSettings& settings, RequestHandler handler);
     ~HttpServer();
@@ -33,7 +33,7 @@ public:
     // returns once every connection has closed.
     void run();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -28,7 +28,11 @@ void log_request(std::string_view method, std::string_view target, Status status
                   static_cast<long long>(micros % 1000));
     std::string line = clock::utc_timestamp();
     line.append(" ").append(method).append(" ").append(path);
-    line.append(" ").append(std::to_string(static_cast<int>(status))).append(" ").append(elapsed).append("\n");
+    line.append(" ")
+        .append(std::to_string(static_cast<int>(status)))
+        .append(" ")
+        .append(elapsed)
+        .append("\n");
     write_line(line);
 }
 

@@ -52,7 +52,7 @@ struct SessionOwner {
 };
 
 class Store {
-public:
+  public:
     virtual ~Store() = default;
 
     // Nothing when the user name is taken.
@@ -68,7 +68,8 @@ public:
     virtual std::uint32_t raise_top_score(UserId user, std::uint32_t score) = 0;
     virtual void open_session(const SessionGrant& grant) = 0;
     // The user of an unexpired session.
-    virtual std::optional<SessionOwner> session_owner(std::string_view token_hash, std::int64_t now) = 0;
+    virtual std::optional<SessionOwner> session_owner(std::string_view token_hash,
+                                                      std::int64_t now) = 0;
 };
 
 }  // namespace hexbuster::storage

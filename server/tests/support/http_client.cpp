@@ -23,7 +23,9 @@ Connection::Connection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
     }
 }
 
-Connection::~Connection() { close(fd_); }
+Connection::~Connection() {
+    close(fd_);
+}
 
 void Connection::write(const std::string& bytes) {
     std::size_t sent = 0;
@@ -54,7 +56,8 @@ HttpReply Connection::read_reply() {
         if (header_end != std::string::npos) {
             const auto head = parse_reply(pending_.substr(0, header_end + 4));
             const auto length_header = head.headers.find("content-length");
-            const auto length = length_header == head.headers.end() ? 0 : std::stoul(length_header->second);
+            const auto length =
+                length_header == head.headers.end() ? 0 : std::stoul(length_header->second);
             if (pending_.size() >= header_end + 4 + length) {
                 auto reply = parse_reply(pending_.substr(0, header_end + 4 + length));
                 pending_.erase(0, header_end + 4 + length);
@@ -68,7 +71,8 @@ HttpReply Connection::read_reply() {
 HttpReply parse_reply(const std::string& raw) {
     HttpReply reply;
     const auto header_end = raw.find("\r\n\r\n");
-    if (raw.size() < 12 || header_end == std::string::npos) throw std::runtime_error("no HTTP reply: " + raw);
+    if (raw.size() < 12 || header_end == std::string::npos)
+        throw std::runtime_error("no HTTP reply: " + raw);
     reply.status = std::stoi(raw.substr(9, 3));
     std::size_t line_start = raw.find("\r\n") + 2;
     while (line_start < header_end) {
@@ -76,7 +80,8 @@ HttpReply parse_reply(const std::string& raw) {
         const auto line = raw.substr(line_start, line_end - line_start);
         const auto colon = line.find(':');
         auto name = line.substr(0, colon);
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         reply.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
         line_start = line_end + 2;
     }
@@ -84,16 +89,18 @@ HttpReply parse_reply(const std::string& raw) {
     return reply;
 }
 
-std::string request_bytes(const std::string& method, const std::string& target, const std::string& body,
-                          const std::string& cookie) {
-    std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+std::string request_bytes(const std::string& method, const std::string& target,
+                          const std::string& body, const std::string& cookie) {
+    std::string request =
+        method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     if (!cookie.empty()) request += "Cookie: " + cookie + "\r\n";
     if (!body.empty()) request += "Content-Type: application/json\r\n";
     request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     return request;
 }
 
-HttpReply HttpClient::send(const std::string& method, const std::string& target, const std::string& body) {
+HttpReply HttpClient::send(const std::string& method, const std::string& target,
+                           const std::string& body) {
     Connection connection(port_);
     connection.write(request_bytes(method, target, body, session_cookie));
     auto reply = parse_reply(connection.read_to_end());

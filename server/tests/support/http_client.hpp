@@ -16,7 +16,7 @@ struct HttpReply {
 
 // An open TCP connection to 127.0.0.1:port; closes on destruction.
 class Connection {
-public:
+  public:
     explicit Connection(int port);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -29,7 +29,7 @@ public:
     HttpReply read_reply();
     int native_handle() const { return fd_; }
 
-private:
+  private:
     bool receive_more();
 
     int fd_;
@@ -39,20 +39,21 @@ private:
 HttpReply parse_reply(const std::string& raw);
 
 class HttpClient {
-public:
+  public:
     explicit HttpClient(int port) : port_(port) {}
 
-    HttpReply send(const std::string& method, const std::string& target, const std::string& body = "");
+    HttpReply send(const std::string& method, const std::string& target,
+                   const std::string& body = "");
 
     // The cookie the last login or sign-up set, sent with every later request.
     std::string session_cookie;
 
-private:
+  private:
     int port_;
 };
 
 // The request bytes `send` writes, for tests that need to write them slowly or repeatedly.
-std::string request_bytes(const std::string& method, const std::string& target, const std::string& body,
-                          const std::string& cookie);
+std::string request_bytes(const std::string& method, const std::string& target,
+                          const std::string& body, const std::string& cookie);
 
 }  // namespace hexbuster::testing

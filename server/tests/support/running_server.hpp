@@ -12,7 +12,7 @@
 namespace hexbuster::testing {
 
 class RunningServer : public ::testing::TestWithParam<Backend> {
-protected:
+  protected:
     void SetUp() override {
         auto database = TestDatabase::create(GetParam());
         if (!database) GTEST_SKIP() << postgres_unavailable;
@@ -35,10 +35,10 @@ inline std::string backend_test_name(const ::testing::TestParamInfo<Backend>& in
     return backend_name(info.param);
 }
 
-#define HEXBUSTER_ON_EVERY_BACKEND(fixture)                                                                       \
-    INSTANTIATE_TEST_SUITE_P(Backends, fixture,                                                                   \
-                             ::testing::Values(::hexbuster::testing::Backend::sqlite,                             \
-                                               ::hexbuster::testing::Backend::postgresql),                        \
+#define HEXBUSTER_ON_EVERY_BACKEND(fixture)                                                \
+    INSTANTIATE_TEST_SUITE_P(Backends, fixture,                                            \
+                             ::testing::Values(::hexbuster::testing::Backend::sqlite,      \
+                                               ::hexbuster::testing::Backend::postgresql), \
                              ::hexbuster::testing::backend_test_name)
 
 }  // namespace hexbuster::testing

@@ -9,8 +9,10 @@
 
 namespace hexbuster::testing {
 
-ServerProcess::ServerProcess(const std::string& database_url, std::vector<std::string> extra_arguments) {
-    std::vector<std::string> arguments{HEXBUSTER_SERVER_BINARY, "--listen", "127.0.0.1:0", "--database", database_url};
+ServerProcess::ServerProcess(const std::string& database_url,
+                             std::vector<std::string> extra_arguments) {
+    std::vector<std::string> arguments{HEXBUSTER_SERVER_BINARY, "--listen", "127.0.0.1:0",
+                                       "--database", database_url};
     arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
@@ -75,7 +77,9 @@ int ServerProcess::wait_for_exit() {
     return status;
 }
 
-void ServerProcess::request_stop() { ::kill(pid_, SIGTERM); }
+void ServerProcess::request_stop() {
+    ::kill(pid_, SIGTERM);
+}
 
 int ServerProcess::stop() {
     request_stop();

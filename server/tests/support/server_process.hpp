@@ -13,10 +13,11 @@
 namespace hexbuster::testing {
 
 class ServerProcess {
-public:
+  public:
     // Starts the server and returns once it reports the port it listens on.
     // Extra arguments are appended after --listen 127.0.0.1:0 --database URL.
-    explicit ServerProcess(const std::string& database_url, std::vector<std::string> extra_arguments = {});
+    explicit ServerProcess(const std::string& database_url,
+                           std::vector<std::string> extra_arguments = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -32,7 +33,7 @@ public:
     // SIGKILL and wait, as a crash would.
     void kill();
 
-private:
+  private:
     void read_output(int fd);
 
     pid_t pid_ = -1;

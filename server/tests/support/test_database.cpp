@@ -14,7 +14,8 @@ namespace {
 std::string unique_suffix() {
     static std::atomic<int> counter{0};
     std::random_device random;
-    return std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(random() % 100000);
+    return std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
+           std::to_string(random() % 100000);
 }
 
 // Runs one statement of the test's own (no outside input) on the database at `url`.
@@ -30,7 +31,8 @@ void execute(const std::string& url, const std::string& sql) {
     const std::string message = PQerrorMessage(connection);
     PQclear(result);
     PQfinish(connection);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw std::runtime_error(sql + ": " + message);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw std::runtime_error(sql + ": " + message);
 }
 
 std::string create_postgres_database(const std::string& cluster_url) {
@@ -41,7 +43,9 @@ std::string create_postgres_database(const std::string& cluster_url) {
 
 }  // namespace
 
-std::string backend_name(Backend backend) { return backend == Backend::sqlite ? "SQLite" : "PostgreSQL"; }
+std::string backend_name(Backend backend) {
+    return backend == Backend::sqlite ? "SQLite" : "PostgreSQL";
+}
 
 std::optional<TestDatabase> TestDatabase::create(Backend backend) {
     TestDatabase database;
@@ -51,7 +55,8 @@ std::optional<TestDatabase> TestDatabase::create(Backend backend) {
         database.url_ = create_postgres_database(cluster);
         return database;
     }
-    database.folder_ = std::filesystem::temp_directory_path() / ("hexbuster-test-" + unique_suffix());
+    database.folder_ =
+        std::filesystem::temp_directory_path() / ("hexbuster-test-" + unique_suffix());
     std::filesystem::create_directories(database.folder_);
     database.sqlite_file_ = database.folder_ / "hexbuster.sqlite";
     database.url_ = "sqlite:" + database.sqlite_file_.string();
@@ -59,12 +64,15 @@ std::optional<TestDatabase> TestDatabase::create(Backend backend) {
 }
 
 void TestDatabase::drop_connections() const {
-    execute(url_, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                  "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    execute(url_,
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+            "WHERE datname = current_database() AND pid <> pg_backend_pid()");
 }
 
 TestDatabase::TestDatabase(TestDatabase&& other) noexcept
-    : url_(std::move(other.url_)), folder_(std::move(other.folder_)), sqlite_file_(std::move(other.sqlite_file_)) {
+    : url_(std::move(other.url_)),
+      folder_(std::move(other.folder_)),
+      sqlite_file_(std::move(other.sqlite_file_)) {
     other.folder_.clear();
 }
 

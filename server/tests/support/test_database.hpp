@@ -14,10 +14,12 @@ enum class Backend { sqlite, postgresql };
 std::string backend_name(Backend backend);
 
 // How GoogleTest shows a backend in test output.
-inline void PrintTo(Backend backend, std::ostream* out) { *out << backend_name(backend); }
+inline void PrintTo(Backend backend, std::ostream* out) {
+    *out << backend_name(backend);
+}
 
 class TestDatabase {
-public:
+  public:
     // Nothing when the backend is not available here (PostgreSQL outside `make test`).
     static std::optional<TestDatabase> create(Backend backend);
     ~TestDatabase();
@@ -32,7 +34,7 @@ public:
     // The SQLite file, for tests that read it directly; empty for PostgreSQL.
     const std::filesystem::path& sqlite_file() const { return sqlite_file_; }
 
-private:
+  private:
     TestDatabase() = default;
     std::string url_;
     std::filesystem::path folder_;

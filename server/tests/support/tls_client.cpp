@@ -9,8 +9,10 @@
 
 namespace hexbuster::testing {
 
-std::string tls_exchange(int port, const std::string& certificate_file, const std::string& request) {
-    const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+std::string tls_exchange(int port, const std::string& certificate_file,
+                         const std::string& request) {
+    const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context(
+        SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
     SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
     if (SSL_CTX_load_verify_locations(context.get(), certificate_file.c_str(), nullptr) != 1) {
         throw std::runtime_error("cannot load " + certificate_file);

@@ -21,10 +21,12 @@ class App;
 
 /// Anything with `void build(App&)` that registers systems and resources.
 template <class P>
-concept Plugin = requires(P plugin, App& app) { plugin.build(app); };
+concept Plugin = requires(P plugin, App& app) {
+    plugin.build(app);
+};
 
 class App {
-public:
+  public:
     /// Frame deltas above this are cut, so a tab coming back from the background does not run
     /// thousands of fixed steps at once.
     static constexpr Duration max_frame_delta = Duration::from_millis(250);
@@ -69,7 +71,7 @@ public:
     uint64_t frames_run() const { return frames_run_; }
     const DrawList& draw_list() const { return draw_list_; }
 
-private:
+  private:
     void run_stage(Stage stage, Duration delta);
     /// Starts the players spawned since the last call; ends the finished and the despawned ones.
     void start_new_sounds();

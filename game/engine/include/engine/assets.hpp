@@ -39,7 +39,7 @@ struct Handle {
 /// Resource: loads assets from the embedded set by path (relative to the asset folder, e.g.
 /// "enemies/troll_face/far.png"). Loading the same path twice gives the same handle.
 class AssetServer {
-public:
+  public:
     AssetServer(std::span<const EmbeddedAsset> source, Platform& platform)
         : source_(source), platform_(&platform) {}
 
@@ -69,7 +69,7 @@ public:
     void sound_decoded(uint32_t id, Sound sound);
     void decode_failed(uint32_t id, std::string_view reason);
 
-private:
+  private:
     enum class Kind : uint8_t { Image, Sound };
     struct Slot {
         std::string path;
@@ -79,7 +79,6 @@ private:
         Sound sound;
     };
     uint32_t load(std::string_view path, Kind kind);
-
 
     std::span<const EmbeddedAsset> source_;
     Platform* platform_;

@@ -11,6 +11,8 @@ struct Camera2d {
 };
 
 /// The transform a default 2D camera is spawned with (far in front, looking down -z).
-inline Transform camera2d_transform() { return Transform::from_xyz(0, 0, 999.9f); }
+inline Transform camera2d_transform() {
+    return Transform::from_xyz(0, 0, 999.9f);
+}
 
 }  // namespace engine

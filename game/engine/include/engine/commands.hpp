@@ -11,7 +11,7 @@
 namespace engine {
 
 class Commands {
-public:
+  public:
     explicit Commands(World& world) : world_(&world) {}
 
     /// Queues a new entity with these components. The id is valid at once, but no view sees the
@@ -50,7 +50,7 @@ public:
     void apply();
     bool empty() const { return queue_.empty(); }
 
-private:
+  private:
     World* world_;
     std::vector<std::function<void(World&)>> queue_;
 };

@@ -32,7 +32,8 @@ struct DrawText {
 struct DrawList {
     Color clear_color;
     bool has_camera = false;
-    /// Back to front: sorted by z; ties keep sprites before texts, each in storage order. `kind` tells which array `index` refers to.
+    /// Back to front: sorted by z; ties keep sprites before texts, each in storage order. `kind`
+    /// tells which array `index` refers to.
     struct Item {
         enum class Kind : uint8_t { Sprite, Text } kind;
         uint32_t index;

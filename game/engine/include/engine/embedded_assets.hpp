@@ -11,7 +11,8 @@ struct EmbeddedAsset {
     std::span<const uint8_t> bytes;
 };
 
-/// The game's embedded set (generated at build time from game/assets, linked into the game library).
+/// The game's embedded set (generated at build time from game/assets, linked into the game
+/// library).
 std::span<const EmbeddedAsset> embedded_assets();
 
 }  // namespace engine

@@ -9,12 +9,57 @@ namespace engine {
 
 /// The physical keys the engine tracks, named by their W3C `KeyboardEvent.code`.
 enum class Key : uint8_t {
-    KeyA, KeyB, KeyC, KeyD, KeyE, KeyF, KeyG, KeyH, KeyI, KeyJ, KeyK, KeyL, KeyM,
-    KeyN, KeyO, KeyP, KeyQ, KeyR, KeyS, KeyT, KeyU, KeyV, KeyW, KeyX, KeyY, KeyZ,
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    Space, Enter, Escape, Tab, Backspace,
-    ShiftLeft, ShiftRight, ControlLeft, ControlRight, AltLeft, AltRight,
-    ArrowLeft, ArrowRight, ArrowUp, ArrowDown,
+    KeyA,
+    KeyB,
+    KeyC,
+    KeyD,
+    KeyE,
+    KeyF,
+    KeyG,
+    KeyH,
+    KeyI,
+    KeyJ,
+    KeyK,
+    KeyL,
+    KeyM,
+    KeyN,
+    KeyO,
+    KeyP,
+    KeyQ,
+    KeyR,
+    KeyS,
+    KeyT,
+    KeyU,
+    KeyV,
+    KeyW,
+    KeyX,
+    KeyY,
+    KeyZ,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    Space,
+    Enter,
+    Escape,
+    Tab,
+    Backspace,
+    ShiftLeft,
+    ShiftRight,
+    ControlLeft,
+    ControlRight,
+    AltLeft,
+    AltRight,
+    ArrowLeft,
+    ArrowRight,
+    ArrowUp,
+    ArrowDown,
 };
 inline constexpr std::size_t key_count = static_cast<std::size_t>(Key::ArrowDown) + 1;
 
@@ -26,7 +71,7 @@ std::optional<Key> key_from_code(std::string_view code);
 /// Resource: which keys are held and which went down since the previous frame. The platform
 /// feeds it between frames only, so every fixed step of one frame sees the same state.
 class Keyboard {
-public:
+  public:
     bool held(Key key) const { return held_[index(key)]; }
     /// Went down since the previous frame (also when it was released again before this frame).
     bool pressed(Key key) const { return pressed_[index(key)]; }
@@ -41,7 +86,7 @@ public:
     void end_frame() { pressed_.reset(); }
     void release_all() { held_.reset(); }
 
-private:
+  private:
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
     std::bitset<key_count> held_;
     std::bitset<key_count> pressed_;

@@ -13,7 +13,7 @@ namespace engine {
 class AssetServer;
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     virtual void log(LogLevel level, std::string_view text) = 0;

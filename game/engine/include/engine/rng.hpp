@@ -7,7 +7,7 @@ namespace engine {
 
 /// Resource: seedable uniform generator.
 class Rng {
-public:
+  public:
     explicit Rng(uint64_t seed = 0);
 
     uint32_t next_u32();
@@ -16,7 +16,7 @@ public:
     /// Uniform float in the half-open range [low, high).
     float uniform_float(float low, float high);
 
-private:
+  private:
     uint64_t state_;
     uint64_t increment_;
 };

@@ -23,7 +23,7 @@ inline constexpr std::size_t stage_count = 4;
 using System = void (*)(World& world, Commands& commands);
 
 class Schedule {
-public:
+  public:
     struct Entry {
         std::string name;
         System run;
@@ -34,7 +34,7 @@ public:
     /// Runs every system of the stage, then applies the commands they queued.
     void run(Stage stage, World& world) const;
 
-private:
+  private:
     static std::size_t index(Stage stage) { return static_cast<std::size_t>(stage); }
     std::array<std::vector<Entry>, stage_count> stages_;
 };

@@ -14,7 +14,7 @@ namespace engine {
 
 /// The type-independent half of a storage: membership and the packed entity array.
 class SparseSetBase {
-public:
+  public:
     virtual ~SparseSetBase() = default;
 
     bool contains(Entity entity) const {
@@ -27,7 +27,7 @@ public:
     /// Removes the entity's component if it has one; returns whether it had.
     virtual bool erase(Entity entity) = 0;
 
-protected:
+  protected:
     static constexpr uint32_t npos = UINT32_MAX;
 
     uint32_t packed_index(Entity entity) const { return sparse_[entity.index]; }
@@ -52,14 +52,14 @@ protected:
         return last;
     }
 
-private:
+  private:
     std::vector<uint32_t> sparse_;
     std::vector<Entity> dense_;
 };
 
 template <class T>
 class SparseSet final : public SparseSetBase {
-public:
+  public:
     /// Adds or replaces the entity's component.
     T& insert(Entity entity, T value) {
         if (contains(entity)) return data_[packed_index(entity)] = std::move(value);
@@ -89,7 +89,7 @@ public:
 
     std::span<T> components() { return data_; }
 
-private:
+  private:
     std::vector<T> data_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Time is counted in integer nanoseconds so that sums of steps are exact and the same in every build.
+// Time is counted in integer nanoseconds so that sums of steps are exact and the same in every
+// build.
 #include <compare>
 #include <cstdint>
 

@@ -9,7 +9,7 @@ namespace engine {
 enum class TimerMode : uint8_t { Once, Repeating };
 
 class Timer {
-public:
+  public:
     Timer() = default;
     Timer(Duration duration, TimerMode mode) : duration_(duration), mode_(mode) {}
     static Timer from_seconds(float seconds, TimerMode mode) {
@@ -38,7 +38,7 @@ public:
     /// Back to elapsed 0, not finished.
     void reset() { *this = Timer(duration_, mode_); }
 
-private:
+  private:
     Duration duration_;
     Duration elapsed_;
     TimerMode mode_ = TimerMode::Once;

@@ -18,7 +18,7 @@ template <class... Ts>
 class View {
     static_assert(sizeof...(Ts) > 0, "a view needs at least one component");
 
-public:
+  public:
     /// What iterating yields: the entity and a reference to each component, in the order asked.
     using Item = std::tuple<Entity, Ts&...>;
 
@@ -46,7 +46,7 @@ public:
     }
 
     class iterator {
-    public:
+      public:
         iterator(const View* view, std::size_t position) : view_(view), position_(position) {
             skip();
         }
@@ -58,7 +58,7 @@ public:
         }
         bool operator==(const iterator& other) const { return position_ == other.position_; }
 
-    private:
+      private:
         void skip() {
             const auto entities = view_->lead_->entities();
             while (position_ < entities.size() && !view_->matches(entities[position_])) ++position_;
@@ -101,7 +101,7 @@ public:
         return found;
     }
 
-private:
+  private:
     bool passes_filters(Entity entity) const {
         for (std::size_t i = 0; i < with_count_; ++i)
             if (!with_[i]->contains(entity)) return false;
@@ -114,7 +114,8 @@ private:
     template <class T>
     T* lookup(Entity entity, std::size_t lead_position) const {
         SparseSet<T>* set = std::get<SparseSet<T>*>(sets_);
-        if (static_cast<const SparseSetBase*>(set) == lead_) return &set->components()[lead_position];
+        if (static_cast<const SparseSetBase*>(set) == lead_)
+            return &set->components()[lead_position];
         return set->find(entity);
     }
 

@@ -15,7 +15,8 @@ struct WindowSettings {
     uint32_t height = 795;  ///< logical pixels
     float scale_factor = 1;
     bool fit_canvas_to_parent = false;
-    /// Suppress the browser's own handling of keys (scrolling, shortcuts) while the canvas has focus.
+    /// Suppress the browser's own handling of keys (scrolling, shortcuts) while the canvas has
+    /// focus.
     bool prevent_default_event_handling = true;
     std::string title = "Game client";
     bool resizable = false;

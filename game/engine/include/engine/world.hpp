@@ -15,7 +15,7 @@
 namespace engine {
 
 class World {
-public:
+  public:
     World() = default;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -99,7 +99,7 @@ public:
         return *found;
     }
 
-private:
+  private:
     struct ComponentFamily;
     struct ResourceFamily;
     struct ResourceBase {

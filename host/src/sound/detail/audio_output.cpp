@@ -78,7 +78,8 @@ void AudioOutput::play_to_end() {
 
 void AudioOutput::fill(void* output, std::uint8_t* stream, int length) {
     auto& self = *static_cast<AudioOutput*>(output);
-    const std::span<float> out(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float));
+    const std::span<float> out(reinterpret_cast<float*>(stream),
+                               static_cast<std::size_t>(length) / sizeof(float));
 
     const auto written = self.source_ended_ ? 0 : self.source_.read(out);
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(written), out.end(), 0.0f);

@@ -6,7 +6,8 @@
 
 namespace hexbuster::sound::detail {
 
-EndlessLoop::EndlessLoop(std::unique_ptr<SampleSource> first_pass, std::optional<std::size_t> expected_samples)
+EndlessLoop::EndlessLoop(std::unique_ptr<SampleSource> first_pass,
+                         std::optional<std::size_t> expected_samples)
     : first_pass_(std::move(first_pass)) {
     if (expected_samples) {
         try {

@@ -8,8 +8,9 @@ namespace hexbuster::sound::detail {
 
 // Scales every sample of its input by a fixed linear factor.
 class Gain final : public SampleSource {
-public:
-    Gain(std::unique_ptr<SampleSource> input, float factor) : input_(std::move(input)), factor_(factor) {}
+  public:
+    Gain(std::unique_ptr<SampleSource> input, float factor)
+        : input_(std::move(input)), factor_(factor) {}
 
     std::size_t read(std::span<float> out) override {
         const auto written = input_->read(out);
@@ -21,7 +22,7 @@ public:
 
     [[nodiscard]] std::optional<Failure> failure() const override { return input_->failure(); }
 
-private:
+  private:
     std::unique_ptr<SampleSource> input_;
     float factor_;
 };

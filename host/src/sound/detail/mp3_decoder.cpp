@@ -15,7 +15,9 @@ Failure decoder_failure(mpg123_handle* handle, const std::string& what) {
 
 }  // namespace
 
-void Mp3Decoder::HandleDeleter::operator()(mpg123_handle* handle) const { mpg123_delete(handle); }
+void Mp3Decoder::HandleDeleter::operator()(mpg123_handle* handle) const {
+    mpg123_delete(handle);
+}
 
 Outcome<std::unique_ptr<Mp3Decoder>> Mp3Decoder::open(const std::filesystem::path& file) {
     std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder());
@@ -28,10 +30,12 @@ Outcome<std::unique_ptr<Mp3Decoder>> Mp3Decoder::open(const std::filesystem::pat
     int error = MPG123_OK;
     decoder->handle_.reset(mpg123_new(nullptr, &error));
     if (!decoder->handle_) {
-        return Failure{std::string("cannot start the MP3 decoder: ") + mpg123_plain_strerror(error)};
+        return Failure{std::string("cannot start the MP3 decoder: ") +
+                       mpg123_plain_strerror(error)};
     }
     auto* handle = decoder->handle_.get();
-    // Float output keeps the gain a plain multiplication; quiet keeps the error output to our one line.
+    // Float output keeps the gain a plain multiplication; quiet keeps the error output to our one
+    // line.
     if (mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0) != MPG123_OK ||
         mpg123_format_none(handle) != MPG123_OK ||
         mpg123_format2(handle, 0, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32) != MPG123_OK ||
@@ -89,8 +93,9 @@ std::size_t Mp3Decoder::read(std::span<float> out) {
     while (written < out.size() && !ended_) {
         std::size_t bytes = 0;
         const auto remaining = out.subspan(written);
-        const int status = mpg123_read(handle_.get(), reinterpret_cast<unsigned char*>(remaining.data()),
-                                       remaining.size_bytes(), &bytes);
+        const int status =
+            mpg123_read(handle_.get(), reinterpret_cast<unsigned char*>(remaining.data()),
+                        remaining.size_bytes(), &bytes);
         written += bytes / sizeof(float);
         switch (status) {
             case MPG123_OK:

@@ -19,7 +19,7 @@ struct AudioFormat {
 
 // Decodes an MP3 file into float samples, reading it through a fixed 8192-byte buffer.
 class Mp3Decoder final : public SampleSource {
-public:
+  public:
     static constexpr std::size_t read_buffer_bytes = 8192;
 
     // Opens the file and reads until the stream's format is known.
@@ -33,7 +33,7 @@ public:
     std::size_t read(std::span<float> out) override;
     [[nodiscard]] std::optional<Failure> failure() const override { return failure_; }
 
-private:
+  private:
     struct HandleDeleter {
         void operator()(mpg123_handle_struct* handle) const;
     };

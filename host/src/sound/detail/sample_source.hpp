@@ -10,7 +10,7 @@ namespace hexbuster::sound::detail {
 
 // Interleaved 32-bit float samples, pulled a buffer at a time by the audio output.
 class SampleSource {
-public:
+  public:
     virtual ~SampleSource() = default;
 
     // Fills `out` from its front and answers how many samples it wrote; fewer than `out.size()`

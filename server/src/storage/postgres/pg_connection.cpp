@@ -8,7 +8,9 @@ namespace hexbuster::storage {
 
 PgResult::PgResult(PGresult* result) : result_(result) {}
 
-int PgResult::rows() const { return PQntuples(result_.get()); }
+int PgResult::rows() const {
+    return PQntuples(result_.get());
+}
 
 std::string PgResult::text(int row, int column) const {
     return std::string(PQgetvalue(result_.get(), row, column),
@@ -19,7 +21,9 @@ long long PgResult::integer(int row, int column) const {
     return std::strtoll(PQgetvalue(result_.get(), row, column), nullptr, 10);
 }
 
-int PgResult::changed_rows() const { return std::atoi(PQcmdTuples(result_.get())); }
+int PgResult::changed_rows() const {
+    return std::atoi(PQcmdTuples(result_.get()));
+}
 
 PgConnection::PgConnection(const std::string& url) : connection_(PQconnectdb(url.c_str())) {
     if (!connection_ || PQstatus(connection_.get()) != CONNECTION_OK) {
@@ -40,7 +44,9 @@ PgResult PgConnection::checked(PGresult* raw, std::string_view what) {
     return result;
 }
 
-void PgConnection::execute(const char* sql) { checked(PQexec(connection_.get(), sql), "execute"); }
+void PgConnection::execute(const char* sql) {
+    checked(PQexec(connection_.get(), sql), "execute");
+}
 
 void PgConnection::prepare(const char* name, const char* sql) {
     checked(PQprepare(connection_.get(), name, sql, 0, nullptr), name);
@@ -50,8 +56,8 @@ PgResult PgConnection::run(const char* name, const std::vector<std::string>& par
     std::vector<const char*> values;
     values.reserve(parameters.size());
     for (const auto& parameter : parameters) values.push_back(parameter.c_str());
-    return checked(PQexecPrepared(connection_.get(), name, static_cast<int>(values.size()), values.data(), nullptr,
-                                  nullptr, 0),
+    return checked(PQexecPrepared(connection_.get(), name, static_cast<int>(values.size()),
+                                  values.data(), nullptr, nullptr, 0),
                    name);
 }
 

@@ -11,7 +11,7 @@
 namespace hexbuster::storage {
 
 class PgResult {
-public:
+  public:
     explicit PgResult(PGresult* result);
     int rows() const;
     bool empty() const { return rows() == 0; }
@@ -20,7 +20,7 @@ public:
     // Rows changed by an insert, update or delete.
     int changed_rows() const;
 
-private:
+  private:
     struct Clear {
         void operator()(PGresult* result) const { PQclear(result); }
     };
@@ -28,7 +28,7 @@ private:
 };
 
 class PgConnection {
-public:
+  public:
     explicit PgConnection(const std::string& url);
 
     // Statements without parameters (schema, transactions).
@@ -39,7 +39,7 @@ public:
     // The server closed the connection (restart, administrator): it must be replaced.
     bool broken() const { return PQstatus(connection_.get()) == CONNECTION_BAD; }
 
-private:
+  private:
     PgResult checked(PGresult* result, std::string_view what);
 
     struct Finish {

@@ -36,15 +36,22 @@ constexpr std::array<std::pair<const char*, const char*>, 9> statements{{
     {"create_account",
      "INSERT INTO users (username, email, password_hash, created_at) VALUES ($1, $2, $3, $4) "
      "ON CONFLICT (username) DO NOTHING RETURNING id"},
-    {"find_account", "SELECT id, username, email, password_hash, top_score, created_at FROM users WHERE username = $1"},
-    {"top_users", "SELECT username, top_score FROM users ORDER BY top_score DESC, username LIMIT $1"},
+    {"find_account",
+     "SELECT id, username, email, password_hash, top_score, created_at FROM users WHERE username = "
+     "$1"},
+    {"top_users",
+     "SELECT username, top_score FROM users ORDER BY top_score DESC, username LIMIT $1"},
     {"user_id", "SELECT id FROM users WHERE username = $1"},
-    {"achievements", "SELECT achievement FROM achievements WHERE user_id = $1 ORDER BY achievement"},
-    {"record_achievement", "INSERT INTO achievements (user_id, achievement) VALUES ($1, $2) ON CONFLICT DO NOTHING"},
-    {"raise_top_score", "UPDATE users SET top_score = GREATEST(top_score, $1) WHERE id = $2 RETURNING top_score"},
+    {"achievements",
+     "SELECT achievement FROM achievements WHERE user_id = $1 ORDER BY achievement"},
+    {"record_achievement",
+     "INSERT INTO achievements (user_id, achievement) VALUES ($1, $2) ON CONFLICT DO NOTHING"},
+    {"raise_top_score",
+     "UPDATE users SET top_score = GREATEST(top_score, $1) WHERE id = $2 RETURNING top_score"},
     {"open_session", "INSERT INTO sessions (token_hash, user_id, expires_at) VALUES ($1, $2, $3)"},
     {"session_owner",
-     "SELECT users.id, users.username, sessions.expires_at FROM sessions JOIN users ON users.id = sessions.user_id "
+     "SELECT users.id, users.username, sessions.expires_at FROM sessions JOIN users ON users.id = "
+     "sessions.user_id "
      "WHERE sessions.token_hash = $1 AND sessions.expires_at > $2"},
 }};
 
@@ -54,8 +61,10 @@ void migrate(PgConnection& connection) {
         // Several servers may start against one database at once; one migrates, the others wait.
         connection.execute("SELECT pg_advisory_xact_lock(7340611)");
         connection.execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-        connection.prepare("schema_version", "SELECT coalesce(max(version), 0) FROM schema_version");
-        connection.prepare("set_schema_version", "INSERT INTO schema_version (version) VALUES ($1)");
+        connection.prepare("schema_version",
+                           "SELECT coalesce(max(version), 0) FROM schema_version");
+        connection.prepare("set_schema_version",
+                           "INSERT INTO schema_version (version) VALUES ($1)");
         auto version = static_cast<std::size_t>(connection.run("schema_version", {}).integer(0, 0));
         for (; version < migrations.size(); ++version) {
             connection.execute(migrations[version]);
@@ -73,7 +82,7 @@ void migrate(PgConnection& connection) {
 
 // Borrows one pooled connection for the length of a call.
 class PgStore::Lease {
-public:
+  public:
     explicit Lease(PgStore& store) : store_(store) {
         std::unique_lock lock(store_.mutex_);
         store_.returned_.wait(lock, [this] { return !store_.idle_.empty(); });
@@ -96,7 +105,7 @@ public:
     PgConnection& operator*() { return *connection_; }
     PgConnection* operator->() { return connection_.get(); }
 
-private:
+  private:
     void give_back() {
         {
             const std::lock_guard lock(store_.mutex_);
@@ -126,8 +135,8 @@ PgResult PgStore::run(const char* name, const std::vector<std::string>& paramete
 }
 
 std::optional<UserId> PgStore::create_account(const NewAccount& account) {
-    const auto result =
-        run("create_account", {account.username, account.email, account.password_hash, account.created_at});
+    const auto result = run("create_account", {account.username, account.email,
+                                               account.password_hash, account.created_at});
     if (result.empty()) return std::nullopt;
     return result.integer(0, 0);
 }
@@ -135,8 +144,12 @@ std::optional<UserId> PgStore::create_account(const NewAccount& account) {
 std::optional<Account> PgStore::find_account(std::string_view username) {
     const auto result = run("find_account", {std::string(username)});
     if (result.empty()) return std::nullopt;
-    return Account{result.integer(0, 0), result.text(0, 1), result.text(0, 2), result.text(0, 3),
-                   static_cast<std::uint32_t>(result.integer(0, 4)), result.text(0, 5)};
+    return Account{result.integer(0, 0),
+                   result.text(0, 1),
+                   result.text(0, 2),
+                   result.text(0, 3),
+                   static_cast<std::uint32_t>(result.integer(0, 4)),
+                   result.text(0, 5)};
 }
 
 std::vector<RankedUser> PgStore::top_users(std::size_t limit) {
@@ -159,7 +172,8 @@ std::optional<std::vector<int>> PgStore::achievements(std::string_view username)
         if (!user.empty()) {
             const auto earned = connection->run("achievements", {user.text(0, 0)});
             ids.emplace();
-            for (int row = 0; row < earned.rows(); ++row) ids->push_back(static_cast<int>(earned.integer(row, 0)));
+            for (int row = 0; row < earned.rows(); ++row)
+                ids->push_back(static_cast<int>(earned.integer(row, 0)));
         }
         connection->execute("COMMIT");
         return ids;
@@ -170,7 +184,8 @@ std::optional<std::vector<int>> PgStore::achievements(std::string_view username)
 }
 
 bool PgStore::record_achievement(UserId user, int achievement) {
-    return run("record_achievement", {std::to_string(user), std::to_string(achievement)}).changed_rows() == 1;
+    return run("record_achievement", {std::to_string(user), std::to_string(achievement)})
+               .changed_rows() == 1;
 }
 
 std::uint32_t PgStore::raise_top_score(UserId user, std::uint32_t score) {
@@ -180,7 +195,8 @@ std::uint32_t PgStore::raise_top_score(UserId user, std::uint32_t score) {
 }
 
 void PgStore::open_session(const SessionGrant& grant) {
-    run("open_session", {grant.token_hash, std::to_string(grant.user), std::to_string(grant.expires_at)});
+    run("open_session",
+        {grant.token_hash, std::to_string(grant.user), std::to_string(grant.expires_at)});
 }
 
 std::optional<SessionOwner> PgStore::session_owner(std::string_view token_hash, std::int64_t now) {

@@ -13,7 +13,7 @@ namespace hexbuster::storage {
 // PostgreSQL through libpq: a small pool of connections, each with every statement prepared.
 // For installations that outgrow one machine's SQLite file.
 class PgStore final : public Store {
-public:
+  public:
     PgStore(const std::string& url, std::size_t connections);
 
     std::optional<UserId> create_account(const NewAccount& account) override;
@@ -23,9 +23,10 @@ public:
     bool record_achievement(UserId user, int achievement) override;
     std::uint32_t raise_top_score(UserId user, std::uint32_t score) override;
     void open_session(const SessionGrant& grant) override;
-    std::optional<SessionOwner> session_owner(std::string_view token_hash, std::int64_t now) override;
+    std::optional<SessionOwner> session_owner(std::string_view token_hash,
+                                              std::int64_t now) override;
 
-private:
+  private:
     class Lease;
     std::unique_ptr<PgConnection> connect() const;
     PgResult run(const char* name, const std::vector<std::string>& parameters);

@@ -6,7 +6,8 @@ namespace hexbuster::storage {
 namespace {
 
 [[noreturn]] void fail(sqlite3* handle, std::string_view what) {
-    throw StoreError(std::string("sqlite: ").append(what).append(": ").append(sqlite3_errmsg(handle)));
+    throw StoreError(
+        std::string("sqlite: ").append(what).append(": ").append(sqlite3_errmsg(handle)));
 }
 
 void check(sqlite3* handle, int result, std::string_view what) {
@@ -24,7 +25,8 @@ SqliteQuery::~SqliteQuery() {
 
 SqliteQuery& SqliteQuery::bind(int index, std::string_view text) {
     check(sqlite3_db_handle(statement_),
-          sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT),
+          sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                            SQLITE_TRANSIENT),
           "bind");
     return *this;
 }
@@ -41,24 +43,34 @@ bool SqliteQuery::step() {
     fail(sqlite3_db_handle(statement_), sqlite3_sql(statement_));
 }
 
-std::int64_t SqliteQuery::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+std::int64_t SqliteQuery::integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
 
 std::string SqliteQuery::text(int column) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
+    return bytes ? std::string(bytes,
+                               static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                 : std::string();
 }
 
-void SqliteConnection::CloseHandle::operator()(sqlite3* handle) const { sqlite3_close(handle); }
+void SqliteConnection::CloseHandle::operator()(sqlite3* handle) const {
+    sqlite3_close(handle);
+}
 
-void SqliteConnection::FinalizeStatement::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void SqliteConnection::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
 
 SqliteConnection::SqliteConnection(const std::string& path) {
     sqlite3* raw = nullptr;
-    const int result = sqlite3_open_v2(path.c_str(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int result =
+        sqlite3_open_v2(path.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     handle_.reset(raw);
     if (result != SQLITE_OK) {
-        throw StoreError("sqlite: cannot open " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(result)));
+        throw StoreError("sqlite: cannot open " + path + ": " +
+                         (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(result)));
     }
     // A safety net only: writes are serialised by the store, so waits are rare and short.
     sqlite3_busy_timeout(raw, 5000);
@@ -78,13 +90,17 @@ SqliteQuery SqliteConnection::query(const char* sql) {
     auto found = statements_.find(sql);
     if (found == statements_.end()) {
         sqlite3_stmt* statement = nullptr;
-        check(handle_.get(), sqlite3_prepare_v3(handle_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr),
+        check(handle_.get(),
+              sqlite3_prepare_v3(handle_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &statement,
+                                 nullptr),
               "prepare");
         found = statements_.emplace(sql, statement).first;
     }
     return SqliteQuery(found->second.get());
 }
 
-int SqliteConnection::changes() const { return sqlite3_changes(handle_.get()); }
+int SqliteConnection::changes() const {
+    return sqlite3_changes(handle_.get());
+}
 
 }  // namespace hexbuster::storage

@@ -16,7 +16,7 @@ namespace hexbuster::storage {
 // A prepared statement borrowed from the connection's cache for one execution: binds
 // parameters, steps through rows and resets itself when the scope ends.
 class SqliteQuery {
-public:
+  public:
     explicit SqliteQuery(sqlite3_stmt* statement);
     ~SqliteQuery();
     SqliteQuery(const SqliteQuery&) = delete;
@@ -29,12 +29,12 @@ public:
     std::int64_t integer(int column) const;
     std::string text(int column) const;
 
-private:
+  private:
     sqlite3_stmt* statement_;
 };
 
 class SqliteConnection {
-public:
+  public:
     explicit SqliteConnection(const std::string& path);
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -46,7 +46,7 @@ public:
     // Rows changed by the last insert, update or delete.
     int changes() const;
 
-private:
+  private:
     struct CloseHandle {
         void operator()(sqlite3* handle) const;
     };

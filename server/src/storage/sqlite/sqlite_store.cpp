@@ -77,7 +77,10 @@ std::optional<UserId> SqliteStore::create_account(const NewAccount& account) {
     auto insert = writer_.query(
         "INSERT INTO users (username, email, password_hash, created_at) VALUES (?, ?, ?, ?) "
         "ON CONFLICT (username) DO NOTHING RETURNING id");
-    insert.bind(1, account.username).bind(2, account.email).bind(3, account.password_hash).bind(4, account.created_at);
+    insert.bind(1, account.username)
+        .bind(2, account.email)
+        .bind(3, account.password_hash)
+        .bind(4, account.created_at);
     if (!insert.step()) return std::nullopt;
     const UserId id = insert.integer(0);
     while (insert.step()) {
@@ -87,17 +90,24 @@ std::optional<UserId> SqliteStore::create_account(const NewAccount& account) {
 
 std::optional<Account> SqliteStore::find_account(std::string_view username) {
     auto select = reader().query(
-        "SELECT id, username, email, password_hash, top_score, created_at FROM users WHERE username = ?");
+        "SELECT id, username, email, password_hash, top_score, created_at FROM users WHERE "
+        "username = ?");
     if (!select.bind(1, username).step()) return std::nullopt;
-    return Account{select.integer(0), select.text(1), select.text(2), select.text(3),
-                   static_cast<std::uint32_t>(select.integer(4)), select.text(5)};
+    return Account{select.integer(0),
+                   select.text(1),
+                   select.text(2),
+                   select.text(3),
+                   static_cast<std::uint32_t>(select.integer(4)),
+                   select.text(5)};
 }
 
 std::vector<RankedUser> SqliteStore::top_users(std::size_t limit) {
-    auto select = reader().query("SELECT username, top_score FROM users ORDER BY top_score DESC, username LIMIT ?");
+    auto select = reader().query(
+        "SELECT username, top_score FROM users ORDER BY top_score DESC, username LIMIT ?");
     select.bind(1, static_cast<std::int64_t>(limit));
     std::vector<RankedUser> users;
-    while (select.step()) users.push_back({select.text(0), static_cast<std::uint32_t>(select.integer(1))});
+    while (select.step())
+        users.push_back({select.text(0), static_cast<std::uint32_t>(select.integer(1))});
     return users;
 }
 
@@ -113,7 +123,8 @@ std::optional<std::vector<int>> SqliteStore::achievements(std::string_view usern
         }
         std::optional<std::vector<int>> ids;
         if (user) {
-            auto select = connection.query("SELECT achievement FROM achievements WHERE user_id = ? ORDER BY achievement");
+            auto select = connection.query(
+                "SELECT achievement FROM achievements WHERE user_id = ? ORDER BY achievement");
             select.bind(1, *user);
             ids.emplace();
             while (select.step()) ids->push_back(static_cast<int>(select.integer(0)));
@@ -128,7 +139,9 @@ std::optional<std::vector<int>> SqliteStore::achievements(std::string_view usern
 
 bool SqliteStore::record_achievement(UserId user, int achievement) {
     const std::lock_guard lock(writer_mutex_);
-    writer_.query("INSERT INTO achievements (user_id, achievement) VALUES (?, ?) ON CONFLICT DO NOTHING")
+    writer_
+        .query(
+            "INSERT INTO achievements (user_id, achievement) VALUES (?, ?) ON CONFLICT DO NOTHING")
         .bind(1, user)
         .bind(2, static_cast<std::int64_t>(achievement))
         .step();
@@ -137,7 +150,8 @@ bool SqliteStore::record_achievement(UserId user, int achievement) {
 
 std::uint32_t SqliteStore::raise_top_score(UserId user, std::uint32_t score) {
     const std::lock_guard lock(writer_mutex_);
-    auto update = writer_.query("UPDATE users SET top_score = max(top_score, ?) WHERE id = ? RETURNING top_score");
+    auto update = writer_.query(
+        "UPDATE users SET top_score = max(top_score, ?) WHERE id = ? RETURNING top_score");
     if (!update.bind(1, static_cast<std::int64_t>(score)).bind(2, user).step()) {
         throw StoreError("sqlite: no user with id " + std::to_string(user));
     }
@@ -156,9 +170,11 @@ void SqliteStore::open_session(const SessionGrant& grant) {
         .step();
 }
 
-std::optional<SessionOwner> SqliteStore::session_owner(std::string_view token_hash, std::int64_t now) {
+std::optional<SessionOwner> SqliteStore::session_owner(std::string_view token_hash,
+                                                       std::int64_t now) {
     auto select = reader().query(
-        "SELECT users.id, users.username, sessions.expires_at FROM sessions JOIN users ON users.id = sessions.user_id "
+        "SELECT users.id, users.username, sessions.expires_at FROM sessions JOIN users ON users.id "
+        "= sessions.user_id "
         "WHERE sessions.token_hash = ? AND sessions.expires_at > ?");
     if (!select.bind(1, token_hash).bind(2, now).step()) return std::nullopt;
     return SessionOwner{select.integer(0), select.text(1), select.integer(2)};

@@ -14,7 +14,7 @@ namespace hexbuster::storage {
 // One writer connection behind a lock (competing writers inside SQLite wait on each other far
 // longer), and one reader connection per thread, which WAL lets read while the writer writes.
 class SqliteStore final : public Store {
-public:
+  public:
     explicit SqliteStore(std::string path);
 
     std::optional<UserId> create_account(const NewAccount& account) override;
@@ -24,9 +24,10 @@ public:
     bool record_achievement(UserId user, int achievement) override;
     std::uint32_t raise_top_score(UserId user, std::uint32_t score) override;
     void open_session(const SessionGrant& grant) override;
-    std::optional<SessionOwner> session_owner(std::string_view token_hash, std::int64_t now) override;
+    std::optional<SessionOwner> session_owner(std::string_view token_hash,
+                                              std::int64_t now) override;
 
-private:
+  private:
     SqliteConnection& reader();
 
     std::string path_;

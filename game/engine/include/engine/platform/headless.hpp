@@ -13,7 +13,7 @@
 namespace engine {
 
 class HeadlessPlatform final : public Platform {
-public:
+  public:
     struct LogRecord {
         uint64_t step;
         LogLevel level;
@@ -56,7 +56,7 @@ public:
     void end_game() override;
     void set_step(uint64_t step) override { step_ = step; }
 
-private:
+  private:
     struct Playing {
         double remaining_secs;
         bool looping;

@@ -11,8 +11,8 @@ void HeadlessPlatform::log(LogLevel level, std::string_view text) {
     logs_.push_back({step_, level, std::string(text)});
     if (echo_logs_) {
         static constexpr const char* names[] = {"INFO", "WARN", "ERROR"};
-        std::fprintf(stderr, "%s %.*s\n", names[static_cast<int>(level)], static_cast<int>(text.size()),
-                     text.data());
+        std::fprintf(stderr, "%s %.*s\n", names[static_cast<int>(level)],
+                     static_cast<int>(text.size()), text.data());
     }
 }
 
@@ -64,10 +64,16 @@ void HeadlessPlatform::present(const DrawList& list) {
     ++frames_presented_;
 }
 
-void HeadlessPlatform::post_achievement(uint32_t id) { bridge_.push_back({step_, "postAchievement", id}); }
+void HeadlessPlatform::post_achievement(uint32_t id) {
+    bridge_.push_back({step_, "postAchievement", id});
+}
 
-void HeadlessPlatform::update_score(uint32_t score) { bridge_.push_back({step_, "updateScore", score}); }
+void HeadlessPlatform::update_score(uint32_t score) {
+    bridge_.push_back({step_, "updateScore", score});
+}
 
-void HeadlessPlatform::end_game() { bridge_.push_back({step_, "endGame", std::nullopt}); }
+void HeadlessPlatform::end_game() {
+    bridge_.push_back({step_, "endGame", std::nullopt});
+}
 
 }  // namespace engine

@@ -27,7 +27,8 @@ std::optional<Sound> probe_ogg_vorbis(std::span<const uint8_t> bytes) {
     for (std::size_t at = bytes.size() - page_header_size + 1; at-- > 0;) {
         if (std::memcmp(bytes.data() + at, "OggS", 4) != 0) continue;
         const uint64_t samples = read_le(bytes.data() + at + 6, 8);
-        return Sound{static_cast<float>(static_cast<double>(samples) / static_cast<double>(sample_rate))};
+        return Sound{
+            static_cast<float>(static_cast<double>(samples) / static_cast<double>(sample_rate))};
     }
     return std::nullopt;
 }

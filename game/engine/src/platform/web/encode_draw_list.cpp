@@ -26,13 +26,15 @@ void encode_draw_list(const DrawList& list, std::vector<uint32_t>& out) {
     for (const DrawList::Item& item : list.items) {
         if (item.kind == DrawList::Item::Kind::Sprite) {
             const DrawSprite& s = list.sprites[item.index];
-            out.insert(out.end(), {0u, s.image, word(s.x), word(s.y), word(s.rotation),
-                                   word(s.scale_x), word(s.scale_y), word(s.width), word(s.height)});
+            out.insert(out.end(),
+                       {0u, s.image, word(s.x), word(s.y), word(s.rotation), word(s.scale_x),
+                        word(s.scale_y), word(s.width), word(s.height)});
             push_color(out, s.color);
             out.push_back((s.flip_x ? 1u : 0u) | (s.flip_y ? 2u : 0u));
         } else {
             const DrawText& t = list.texts[item.index];
-            out.insert(out.end(), {1u, word(t.x), word(t.y), static_cast<uint32_t>(t.sections.size())});
+            out.insert(out.end(),
+                       {1u, word(t.x), word(t.y), static_cast<uint32_t>(t.sections.size())});
             for (const DrawTextSection& section : t.sections) {
                 out.push_back(word(section.font_size));
                 push_color(out, section.color);

@@ -1,5 +1,5 @@
-// The module's exports: the page's loader starts the game, drives frames and reports decoded assets,
-// ended sounds and keys. Each export checks its state and answers instead of trapping.
+// The module's exports: the page's loader starts the game, drives frames and reports decoded
+// assets, ended sounds and keys. Each export checks its state and answers instead of trapping.
 #include <memory>
 #include <string>
 
@@ -24,15 +24,19 @@ HB_EXPORT(hb_start) uint32_t hb_start(uint32_t seed_low, uint32_t seed_high) {
     if (game) return 0;
     auto platform = std::make_unique<engine::web::WebPlatform>();
     page = platform.get();
-    game = std::make_unique<engine::App>(std::move(platform),
-                                         (uint64_t{seed_high} << 32) | seed_low);
+    game =
+        std::make_unique<engine::App>(std::move(platform), (uint64_t{seed_high} << 32) | seed_low);
     build_game(*game);
     game->startup();
     return 1;
 }
 
-HB_EXPORT(hb_canvas_width) uint32_t hb_canvas_width() { return game ? game->window_settings().width : 0; }
-HB_EXPORT(hb_canvas_height) uint32_t hb_canvas_height() { return game ? game->window_settings().height : 0; }
+HB_EXPORT(hb_canvas_width) uint32_t hb_canvas_width() {
+    return game ? game->window_settings().width : 0;
+}
+HB_EXPORT(hb_canvas_height) uint32_t hb_canvas_height() {
+    return game ? game->window_settings().height : 0;
+}
 
 /// Runs one frame of `delta_ms` real time; returns the encoded draw list (see encode_draw_list),
 /// or 0 when the game is not running.
@@ -43,7 +47,9 @@ HB_EXPORT(hb_frame) const uint32_t* hb_frame(double delta_ms) {
 }
 
 /// 0 once the game asked to exit; the page then stops its frame loop.
-HB_EXPORT(hb_running) uint32_t hb_running() { return game && !game->exit_requested() ? 1 : 0; }
+HB_EXPORT(hb_running) uint32_t hb_running() {
+    return game && !game->exit_requested() ? 1 : 0;
+}
 
 /// The key codes the engine tracks, separated by '\n', in Key order (the page maps event.code).
 HB_EXPORT(hb_key_codes) const char* hb_key_codes() {

@@ -23,7 +23,9 @@ void WebPlatform::play_sound(uint32_t playback, uint32_t sound, std::string_view
     page_play_sound(playback, sound, volume, looping ? 1 : 0);
 }
 
-void WebPlatform::stop_sound(uint32_t playback) { page_stop_sound(playback); }
+void WebPlatform::stop_sound(uint32_t playback) {
+    page_stop_sound(playback);
+}
 
 std::vector<uint32_t> WebPlatform::take_finished_sounds(double) {
     std::vector<uint32_t> finished;
@@ -31,10 +33,18 @@ std::vector<uint32_t> WebPlatform::take_finished_sounds(double) {
     return finished;
 }
 
-void WebPlatform::present(const DrawList& list) { encode_draw_list(list, frame_); }
+void WebPlatform::present(const DrawList& list) {
+    encode_draw_list(list, frame_);
+}
 
-void WebPlatform::post_achievement(uint32_t id) { page_post_achievement(id); }
-void WebPlatform::update_score(uint32_t score) { page_update_score(score); }
-void WebPlatform::end_game() { page_end_game(); }
+void WebPlatform::post_achievement(uint32_t id) {
+    page_post_achievement(id);
+}
+void WebPlatform::update_score(uint32_t score) {
+    page_update_score(score);
+}
+void WebPlatform::end_game() {
+    page_end_game();
+}
 
 }  // namespace engine::web

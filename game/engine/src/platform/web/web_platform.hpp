@@ -8,7 +8,7 @@
 namespace engine::web {
 
 class WebPlatform final : public Platform {
-public:
+  public:
     void log(LogLevel level, std::string_view text) override;
     void decode_image(AssetServer& server, uint32_t id, std::string_view path,
                       std::span<const uint8_t> bytes) override;
@@ -28,7 +28,7 @@ public:
     /// The latest frame encoded for the page (see encode_draw_list).
     const std::vector<uint32_t>& frame() const { return frame_; }
 
-private:
+  private:
     std::vector<uint32_t> finished_;
     std::vector<uint32_t> frame_;
 };
