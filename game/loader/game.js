@@ -2,16 +2,16 @@
 // to the canvas "#game-canvas", decodes its assets with the browser (PNG as image bitmaps, Ogg
 // Vorbis through Web Audio), draws each frame's draw list with Canvas 2D and drives the
 // requestAnimationFrame loop.
-import { postAchievement, updateScore, endGame } from './snippets/game/src/toast.js';
+import { postAchievement, updateScore, endGame } from "./snippets/game/src/toast.js";
 
-const LOG_LEVELS = ['info', 'warn', 'error'];
+const LOG_LEVELS = ["info", "warn", "error"];
 const SPRITE = 0;
 
 export default async function start() {
-  performance.mark('hexbuster:instantiate');
-  const canvas = document.querySelector('#game-canvas');
-  if (!canvas) throw new Error('game: no element matches #game-canvas');
-  const context = canvas.getContext('2d');
+  performance.mark("hexbuster:instantiate");
+  const canvas = document.querySelector("#game-canvas");
+  if (!canvas) throw new Error("game: no element matches #game-canvas");
+  const context = canvas.getContext("2d");
   const audio = new AudioContext();
   const images = new Map(); // asset id -> ImageBitmap
   const tinted = new Map(); // "id r g b" -> canvas with the picture multiplied by the tint
@@ -41,25 +41,24 @@ export default async function start() {
     postAchievement: (id) => postAchievement(id >>> 0),
     updateScore: (score) => updateScore(score >>> 0),
     endGame: () => endGame(),
-    hb_log: (level, pointer, length) =>
-      console[LOG_LEVELS[level] ?? 'log'](text(pointer, length)),
+    hb_log: (level, pointer, length) => console[LOG_LEVELS[level] ?? "log"](text(pointer, length)),
     hb_decode_image: (id, pointer, length) => {
-      const blob = new Blob([bytes(pointer, length).slice()], { type: 'image/png' });
+      const blob = new Blob([bytes(pointer, length).slice()], { type: "image/png" });
       createImageBitmap(blob).then(
         (bitmap) => {
           images.set(id, bitmap);
-          call('hb_image_decoded', id, bitmap.width, bitmap.height);
+          call("hb_image_decoded", id, bitmap.width, bitmap.height);
         },
-        () => call('hb_decode_failed', id),
+        () => call("hb_decode_failed", id),
       );
     },
     hb_decode_sound: (id, pointer, length) => {
       audio.decodeAudioData(bytes(pointer, length).slice().buffer).then(
         (buffer) => {
           sounds.set(id, buffer);
-          call('hb_sound_decoded', id, buffer.duration);
+          call("hb_sound_decoded", id, buffer.duration);
         },
-        () => call('hb_decode_failed', id),
+        () => call("hb_decode_failed", id),
       );
     },
     hb_play_sound: (playback, sound, volume, looping) => {
@@ -70,7 +69,7 @@ export default async function start() {
       gain.gain.value = volume;
       source.connect(gain).connect(audio.destination);
       source.onended = () => {
-        if (playing.delete(playback)) call('hb_sound_ended', playback);
+        if (playing.delete(playback)) call("hb_sound_ended", playback);
       };
       playing.set(playback, source);
       source.start();
@@ -83,22 +82,25 @@ export default async function start() {
     emscripten_notify_memory_growth: () => {},
   };
   // The module only needs proc_exit (abort); anything else it asks of WASI is reported.
-  const wasi = new Proxy({}, {
-    get: (_, name) => (code) => {
-      if (name === 'proc_exit') throw new Error(`game aborted (exit ${code})`);
-      console.error(`game: unsupported system call ${String(name)}`);
-      return 52; // ENOSYS
+  const wasi = new Proxy(
+    {},
+    {
+      get: (_, name) => (code) => {
+        if (name === "proc_exit") throw new Error(`game aborted (exit ${code})`);
+        console.error(`game: unsupported system call ${String(name)}`);
+        return 52; // ENOSYS
+      },
     },
-  });
+  );
 
-  const response = fetch(new URL('game_bg.wasm', import.meta.url));
+  const response = fetch(new URL("game_bg.wasm", import.meta.url));
   const { instance } = await WebAssembly.instantiateStreaming(response, {
     env,
     wasi_snapshot_preview1: wasi,
   });
   exports = instance.exports;
   exports._initialize?.();
-  performance.mark('hexbuster:instantiated');
+  performance.mark("hexbuster:instantiated");
 
   const codes = new Map();
   const codeList = (() => {
@@ -106,27 +108,27 @@ export default async function start() {
     const memory = new Uint8Array(exports.memory.buffer);
     let end = pointer;
     while (memory[end] !== 0) end += 1;
-    return text(pointer, end - pointer).split('\n');
+    return text(pointer, end - pointer).split("\n");
   })();
   codeList.forEach((code, index) => codes.set(code, index));
 
-  if (!call('hb_start', seedWord(), seedWord())) return;
-  performance.mark('hexbuster:started');
+  if (!call("hb_start", seedWord(), seedWord())) return;
+  performance.mark("hexbuster:started");
   canvas.width = exports.hb_canvas_width();
   canvas.height = exports.hb_canvas_height();
   canvas.style.width = `${canvas.width}px`;
   canvas.style.height = `${canvas.height}px`;
-  if (!canvas.hasAttribute('tabindex')) canvas.tabIndex = 0;
+  if (!canvas.hasAttribute("tabindex")) canvas.tabIndex = 0;
 
   const onKey = (down) => (event) => {
     // Space and the arrows would scroll the page, other keys trigger shortcuts.
     event.preventDefault();
-    if (audio.state === 'suspended') audio.resume();
+    if (audio.state === "suspended") audio.resume();
     const key = codes.get(event.code);
-    if (key !== undefined && !event.repeat) call('hb_key', key, down ? 1 : 0);
+    if (key !== undefined && !event.repeat) call("hb_key", key, down ? 1 : 0);
   };
-  canvas.addEventListener('keydown', onKey(true));
-  canvas.addEventListener('keyup', onKey(false));
+  canvas.addEventListener("keydown", onKey(true));
+  canvas.addEventListener("keyup", onKey(false));
   canvas.focus();
 
   let previous = null;
@@ -134,14 +136,18 @@ export default async function start() {
   const frame = (now) => {
     const delta = previous === null ? 0 : now - previous;
     previous = now;
-    const list = call('hb_frame', delta);
+    const list = call("hb_frame", delta);
     if (list) draw(list);
     if (firstFrame && list) {
       firstFrame = false;
-      performance.mark('hexbuster:first-frame');
-      performance.measure('hexbuster:time-to-first-frame', 'hexbuster:instantiate', 'hexbuster:first-frame');
+      performance.mark("hexbuster:first-frame");
+      performance.measure(
+        "hexbuster:time-to-first-frame",
+        "hexbuster:instantiate",
+        "hexbuster:first-frame",
+      );
     }
-    if (running && call('hb_running')) requestAnimationFrame(frame);
+    if (running && call("hb_running")) requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
 
@@ -177,7 +183,7 @@ export default async function start() {
         at += 4;
         context.setTransform(1, 0, 0, 1, w / 2 + x, h / 2 - y);
         context.globalAlpha = 1;
-        context.textBaseline = 'top';
+        context.textBaseline = "top";
         let cursor = 0;
         for (let s = 0; s < sections; s += 1) {
           context.font = `${floats[at]}px sans-serif`;
@@ -198,12 +204,12 @@ export default async function start() {
     const key = `${id} ${r} ${g} ${b}`;
     if (!tinted.has(key)) {
       const surface = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const paint = surface.getContext('2d');
+      const paint = surface.getContext("2d");
       paint.drawImage(bitmap, 0, 0);
-      paint.globalCompositeOperation = 'multiply';
+      paint.globalCompositeOperation = "multiply";
       paint.fillStyle = `rgb(${srgb(r)}, ${srgb(g)}, ${srgb(b)})`;
       paint.fillRect(0, 0, bitmap.width, bitmap.height);
-      paint.globalCompositeOperation = 'destination-in';
+      paint.globalCompositeOperation = "destination-in";
       paint.drawImage(bitmap, 0, 0);
       tinted.set(key, surface);
     }

@@ -23,14 +23,17 @@ function compressedSize(): { files: number; raw: number; brotli: number } {
   for (const file of files) {
     const bytes = readFileSync(file);
     raw += bytes.length;
-    brotli += brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+    brotli += brotliCompressSync(bytes, {
+      params: { [constants.BROTLI_PARAM_QUALITY]: 11 },
+    }).length;
   }
   return { files: files.length, raw, brotli };
 }
 
 // A one-line static document from the same server: what a first paint costs without the app.
 const baselinePath = "/bench-baseline";
-const baselineDocument = "<!doctype html><html><body style=\"background:black;color:white\">hexBuster</body></html>";
+const baselineDocument =
+  '<!doctype html><html><body style="background:black;color:white">hexBuster</body></html>';
 
 async function firstPaints(): Promise<{ login: number[]; baseline: number[] }> {
   const site = await serveSite();
@@ -45,8 +48,12 @@ async function firstPaints(): Promise<{ login: number[]; baseline: number[] }> {
     const page = await context.newPage();
     await page.goto(`${site.url}${path}`);
     await page.getByText(ready, { exact: true }).first().waitFor();
-    await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length > 0);
-    const time = await page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0].startTime);
+    await page.waitForFunction(
+      () => performance.getEntriesByName("first-contentful-paint").length > 0,
+    );
+    const time = await page.evaluate(
+      () => performance.getEntriesByName("first-contentful-paint")[0].startTime,
+    );
     await context.close();
     return time;
   };

@@ -8,7 +8,10 @@ const allowedCtrlKeys = new Set(["C", "c", "A", "a", "V", "v"]);
 function blockBrowserKeys(event) {
   if (/^F([1-9]|1[0-2])$/.test(event.key ?? "")) {
     event.preventDefault();
-  } else if ((event.ctrlKey || event.shiftKey) && !(event.ctrlKey && allowedCtrlKeys.has(event.key))) {
+  } else if (
+    (event.ctrlKey || event.shiftKey) &&
+    !(event.ctrlKey && allowedCtrlKeys.has(event.key))
+  ) {
     event.preventDefault();
   }
 }

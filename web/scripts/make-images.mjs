@@ -32,52 +32,104 @@ const scaryFace = (ink, eyes) => `
   <path d="M66 124 L74 140 L82 129 L90 146 L100 132 L110 146 L118 129 L126 140 L134 124" fill="none" stroke="${eyes}" stroke-width="4" stroke-linejoin="round"/>`;
 
 const icon = ({ fill, stroke, inner }) =>
-  svg(200, 200, `<polygon points="${hexagon(100, 100, 92)}" fill="${fill}" stroke="${stroke}" stroke-width="10" stroke-linejoin="round"/>${inner}`);
+  svg(
+    200,
+    200,
+    `<polygon points="${hexagon(100, 100, 92)}" fill="${fill}" stroke="${stroke}" stroke-width="10" stroke-linejoin="round"/>${inner}`,
+  );
 
 const titleText = (defs, paint, extra = "") =>
-  svg(540, 90, `${defs}
-    <text x="270" y="66" text-anchor="middle" font-family="DejaVu Sans" font-weight="bold" font-size="62" letter-spacing="3" fill="${paint}">hex<tspan fill="${paint === "#ffffff" ? "#a1a1aa" : paint}">Buster</tspan></text>${extra}`);
+  svg(
+    540,
+    90,
+    `${defs}
+    <text x="270" y="66" text-anchor="middle" font-family="DejaVu Sans" font-weight="bold" font-size="62" letter-spacing="3" fill="${paint}">hex<tspan fill="${paint === "#ffffff" ? "#a1a1aa" : paint}">Buster</tspan></text>${extra}`,
+  );
 
 const drips = [
-  [104, 14], [160, 22], [236, 10], [292, 18], [365, 24], [441, 12],
+  [104, 14],
+  [160, 22],
+  [236, 10],
+  [292, 18],
+  [365, 24],
+  [441, 12],
 ]
-  .map(([x, length]) => `<path d="M${x - 7} 58 C${x - 5} ${66 + length * 0.6} ${x - 3} ${66 + length} ${x} ${66 + length} C${x + 3} ${66 + length} ${x + 5} ${66 + length * 0.6} ${x + 7} 58 Z" fill="#dc2626"/>`)
+  .map(
+    ([x, length]) =>
+      `<path d="M${x - 7} 58 C${x - 5} ${66 + length * 0.6} ${x - 3} ${66 + length} ${x} ${66 + length} C${x + 3} ${66 + length} ${x + 5} ${66 + length * 0.6} ${x + 7} 58 Z" fill="#dc2626"/>`,
+  )
   .join("");
 
 const badge = (from, to, inner) =>
-  svg(112, 112, `<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="${from}"/><stop offset="1" stop-color="${to}"/></linearGradient></defs>
+  svg(
+    112,
+    112,
+    `<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="${from}"/><stop offset="1" stop-color="${to}"/></linearGradient></defs>
     <rect width="112" height="112" fill="#09090b"/>
     <polygon points="${hexagon(56, 56, 50)}" fill="url(#g)" stroke="#fafafa" stroke-opacity="0.35" stroke-width="3" stroke-linejoin="round"/>
-    <polygon points="${hexagon(56, 56, 40)}" fill="none" stroke="#000" stroke-opacity="0.25" stroke-width="2"/>${inner}`);
+    <polygon points="${hexagon(56, 56, 40)}" fill="none" stroke="#000" stroke-opacity="0.25" stroke-width="2"/>${inner}`,
+  );
 
 const images = {
   "img_app/icon.png": icon({ fill: "none", stroke: "#ffffff", inner: turret("#ffffff") }),
   "img_app/icon_inv.png": icon({ fill: "#ffffff", stroke: "#ffffff", inner: turret("#000000") }),
-  "img_app/icon_scary.png": icon({ fill: "none", stroke: "#dc2626", inner: scaryFace("#dc2626", "#dc2626") }),
-  "img_app/icon_scary_inv.png": icon({ fill: "#dc2626", stroke: "#dc2626", inner: scaryFace("#000000", "#000000") }),
+  "img_app/icon_scary.png": icon({
+    fill: "none",
+    stroke: "#dc2626",
+    inner: scaryFace("#dc2626", "#dc2626"),
+  }),
+  "img_app/icon_scary_inv.png": icon({
+    fill: "#dc2626",
+    stroke: "#dc2626",
+    inner: scaryFace("#000000", "#000000"),
+  }),
   "img_app/title.png": titleText("", "#ffffff"),
   "img_app/title_scary.png": titleText("", "#dc2626", drips),
-  "img_app/offline.png": svg(540, 200, `
+  "img_app/offline.png": svg(
+    540,
+    200,
+    `
     <path d="M20 100 H150" stroke="#71717a" stroke-width="10" stroke-linecap="round"/>
     <rect x="150" y="66" width="70" height="68" rx="12" fill="#d4d4d8"/>
     <path d="M220 84 H256 M220 116 H256" stroke="#d4d4d8" stroke-width="10" stroke-linecap="round"/>
     <rect x="320" y="62" width="70" height="76" rx="12" fill="#52525b"/>
     <circle cx="340" cy="88" r="6" fill="#18181b"/><circle cx="340" cy="112" r="6" fill="#18181b"/>
     <path d="M390 100 H430" stroke="#3f3f46" stroke-width="10" stroke-linecap="round"/>
-    <path d="M286 40 L276 66 L294 70 L282 98" fill="none" stroke="#fca5a5" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>`),
-  "achievements/1.png": badge("#4ade80", "#166534", `<path d="M46 36 L78 56 L46 76 Z" fill="#fafafa" stroke="#fafafa" stroke-width="6" stroke-linejoin="round"/>`),
-  "achievements/2.png": badge("#c084fc", "#581c87", `
+    <path d="M286 40 L276 66 L294 70 L282 98" fill="none" stroke="#fca5a5" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>`,
+  ),
+  "achievements/1.png": badge(
+    "#4ade80",
+    "#166534",
+    `<path d="M46 36 L78 56 L46 76 Z" fill="#fafafa" stroke="#fafafa" stroke-width="6" stroke-linejoin="round"/>`,
+  ),
+  "achievements/2.png": badge(
+    "#c084fc",
+    "#581c87",
+    `
     <path d="M36 50 Q42 42 48 50 M64 50 Q70 42 76 50" fill="none" stroke="#fafafa" stroke-width="5" stroke-linecap="round"/>
-    <path d="M34 60 Q56 88 78 60 Z" fill="#fafafa"/><path d="M40 63 H72" stroke="#581c87" stroke-width="3"/>`),
-  "achievements/3.png": badge("#fde68a", "#a16207", `
+    <path d="M34 60 Q56 88 78 60 Z" fill="#fafafa"/><path d="M40 63 H72" stroke="#581c87" stroke-width="3"/>`,
+  ),
+  "achievements/3.png": badge(
+    "#fde68a",
+    "#a16207",
+    `
     <path d="M56 82 C30 64 32 38 48 38 C53 38 56 42 56 46 C56 42 59 38 64 38 C80 38 82 64 56 82 Z" fill="#dc2626" stroke="#fafafa" stroke-width="4" stroke-linejoin="round"/>
-    <path d="M56 50 V66 M48 58 H64" stroke="#fafafa" stroke-width="5" stroke-linecap="round"/>`),
-  "achievements/4.png": badge("#f87171", "#7f1d1d", `
+    <path d="M56 50 V66 M48 58 H64" stroke="#fafafa" stroke-width="5" stroke-linecap="round"/>`,
+  ),
+  "achievements/4.png": badge(
+    "#f87171",
+    "#7f1d1d",
+    `
     <path d="M34 42 L50 50 M78 42 L62 50" stroke="#fafafa" stroke-width="5" stroke-linecap="round"/>
     <circle cx="45" cy="56" r="5" fill="#fafafa"/><circle cx="67" cy="56" r="5" fill="#fafafa"/>
-    <path d="M40 80 Q56 64 72 80" fill="none" stroke="#fafafa" stroke-width="6" stroke-linecap="round"/>`),
-  "achievements/5.png": badge("#93c5fd", "#1e3a8a", `
-    <path d="M56 30 L63.5 47 L82 48.5 L68 60.5 L72.5 79 L56 69 L39.5 79 L44 60.5 L30 48.5 L48.5 47 Z" fill="#facc15" stroke="#fafafa" stroke-width="3" stroke-linejoin="round"/>`),
+    <path d="M40 80 Q56 64 72 80" fill="none" stroke="#fafafa" stroke-width="6" stroke-linecap="round"/>`,
+  ),
+  "achievements/5.png": badge(
+    "#93c5fd",
+    "#1e3a8a",
+    `
+    <path d="M56 30 L63.5 47 L82 48.5 L68 60.5 L72.5 79 L56 69 L39.5 79 L44 60.5 L30 48.5 L48.5 47 Z" fill="#facc15" stroke="#fafafa" stroke-width="3" stroke-linejoin="round"/>`,
+  ),
 };
 
 const scriptTime = statSync(fileURLToPath(import.meta.url)).mtimeMs;

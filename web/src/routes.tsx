@@ -15,10 +15,18 @@ function loaded(Screen: ComponentType) {
   );
 }
 
-const LoginScreen = lazy(() => import("./features/auth/LoginScreen").then((m) => ({ default: m.LoginScreen })));
-const SignupScreen = lazy(() => import("./features/auth/SignupScreen").then((m) => ({ default: m.SignupScreen })));
-const HomeFrame = lazy(() => import("./features/home/HomeFrame").then((m) => ({ default: m.HomeFrame })));
-const ProfilePage = lazy(() => import("./features/home/ProfilePage").then((m) => ({ default: m.ProfilePage })));
+const LoginScreen = lazy(() =>
+  import("./features/auth/LoginScreen").then((m) => ({ default: m.LoginScreen })),
+);
+const SignupScreen = lazy(() =>
+  import("./features/auth/SignupScreen").then((m) => ({ default: m.SignupScreen })),
+);
+const HomeFrame = lazy(() =>
+  import("./features/home/HomeFrame").then((m) => ({ default: m.HomeFrame })),
+);
+const ProfilePage = lazy(() =>
+  import("./features/home/ProfilePage").then((m) => ({ default: m.ProfilePage })),
+);
 const LeaderboardPage = lazy(() =>
   import("./features/leaderboard/LeaderboardPage").then((m) => ({ default: m.LeaderboardPage })),
 );

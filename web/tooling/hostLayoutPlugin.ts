@@ -32,8 +32,12 @@ export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin[] {
       const generated = generatedPlayFiles();
       server.middlewares.use((request, response, next) => {
         const path = (request.url ?? "").split("?", 1)[0];
-        const gameFile = path.startsWith("/play/") ? join(devGameDist, path.slice("/play/".length)) : "";
-        const body = generated[path]?.() ?? (gameFile && existsSync(gameFile) ? readFileSync(gameFile) : undefined);
+        const gameFile = path.startsWith("/play/")
+          ? join(devGameDist, path.slice("/play/".length))
+          : "";
+        const body =
+          generated[path]?.() ??
+          (gameFile && existsSync(gameFile) ? readFileSync(gameFile) : undefined);
         if (body === undefined) return next();
         response.setHeader("Content-Type", contentTypeOf(path));
         response.end(body);
@@ -42,7 +46,9 @@ export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin[] {
     transformIndexHtml: {
       order: "pre",
       // Outside the host nothing provides window.host; the shim stands in for it in dev only.
-      handler: () => [{ tag: "script", attrs: { src: "/tests/shim/host-shim.js" }, injectTo: "head-prepend" }],
+      handler: () => [
+        { tag: "script", attrs: { src: "/tests/shim/host-shim.js" }, injectTo: "head-prepend" },
+      ],
     },
   };
   return [build, serve];

@@ -1,7 +1,11 @@
 import { copyFileSync, cpSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
-import { achievements, catalogueModule, playPageAchievements } from "../src/features/achievements/catalogue";
+import {
+  achievements,
+  catalogueModule,
+  playPageAchievements,
+} from "../src/features/achievements/catalogue";
 
 const require = createRequire(import.meta.url);
 
@@ -20,7 +24,11 @@ export function generatedPlayFiles(): Record<string, () => string | Buffer> {
  * Lays the play page into the build output: the lead's own files as they are, the generated files,
  * and the game module when its build output is at hand.
  */
-export function layOutPlayPage(webRoot: string, outDir: string, gameDist: string | undefined): void {
+export function layOutPlayPage(
+  webRoot: string,
+  outDir: string,
+  gameDist: string | undefined,
+): void {
   const playSource = join(webRoot, "play");
   const playOut = join(outDir, "play");
   mkdirSync(playOut, { recursive: true });
@@ -33,7 +41,9 @@ export function layOutPlayPage(webRoot: string, outDir: string, gameDist: string
   }
 
   const gameFiles = ["game.js", "game_bg.wasm"];
-  const missing = gameDist ? gameFiles.filter((file) => !existsSync(join(gameDist, file))) : gameFiles;
+  const missing = gameDist
+    ? gameFiles.filter((file) => !existsSync(join(gameDist, file)))
+    : gameFiles;
   if (missing.length > 0) {
     console.warn(
       `warning: game module not copied (${missing.join(", ")} missing in ${gameDist ?? "HEXBUSTER_GAME_DIST (unset)"})`,

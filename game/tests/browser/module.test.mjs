@@ -3,38 +3,45 @@
 // the page while the canvas has focus. With --measure it prints the time from instantiation to the
 // first drawn frame and the cost of one frame (the module's update plus the Canvas 2D drawing of
 // its draw list) instead, medians of several runs.
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import assert from 'node:assert/strict';
-import { chromium } from 'playwright-core';
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { extname, join, normalize, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import assert from "node:assert/strict";
+import { chromium } from "playwright-core";
 
 const [distArgument, mode] = process.argv.slice(2);
 if (!distArgument) {
-  console.error('usage: module.test.mjs <dist folder with game.js and game_bg.wasm> [--measure]');
+  console.error("usage: module.test.mjs <dist folder with game.js and game_bg.wasm> [--measure]");
   process.exit(2);
 }
 const dist = resolve(distArgument);
-const here = fileURLToPath(new URL('.', import.meta.url));
-const assets = join(here, '../../assets');
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+const here = fileURLToPath(new URL(".", import.meta.url));
+const assets = join(here, "../../assets");
+const types = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".png": "image/png",
+};
 
 // The page and its stub bridge from page/, the module from dist, reference pictures from assets/.
 const roots = [
-  ['/reference/', assets],
-  ['/', join(here, 'page')],
-  ['/', dist],
+  ["/reference/", assets],
+  ["/", join(here, "page")],
+  ["/", dist],
 ];
 const server = createServer(async (request, response) => {
-  const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+  const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
   for (const [prefix, root] of roots) {
     if (!path.startsWith(prefix)) continue;
-    const file = join(root, path.slice(prefix.length) || 'index.html');
+    const file = join(root, path.slice(prefix.length) || "index.html");
     if (!file.startsWith(root)) break;
     try {
       const body = await readFile(file);
-      response.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
+      response.writeHead(200, {
+        "content-type": types[extname(file)] ?? "application/octet-stream",
+      });
       response.end(body);
       return;
     } catch {
@@ -44,24 +51,31 @@ const server = createServer(async (request, response) => {
   console.error(`static server: no file for ${request.url}`);
   response.writeHead(404).end();
 });
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
 const url = `http://127.0.0.1:${server.address().port}/`;
 
 const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run'],
+  executablePath: "/usr/bin/chromium",
+  args: [
+    "--no-sandbox",
+    "--disable-gpu",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--no-first-run",
+  ],
 });
 
 // Times every animation-frame callback of the page (in --measure mode only).
 function timeFrameCallbacks() {
   window.frameCosts = [];
   const request = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) => request((now) => {
-    const begin = performance.now();
-    callback(now);
-    window.frameCosts.push(performance.now() - begin);
-  });
+  window.requestAnimationFrame = (callback) =>
+    request((now) => {
+      const begin = performance.now();
+      callback(now);
+      window.frameCosts.push(performance.now() - begin);
+    });
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -70,34 +84,45 @@ async function openGame({ timed = false } = {}) {
   const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
   if (timed) await page.addInitScript(timeFrameCallbacks);
   const problems = [];
-  page.on('pageerror', (error) => problems.push(String(error)));
-  page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
+  page.on("pageerror", (error) => problems.push(String(error)));
+  page.on("console", (message) => {
+    if (message.type() === "error") problems.push(message.text());
+  });
   await page.goto(url);
   try {
     await page.waitForFunction(() => window.gameStarted || window.gameStartError);
     assert.equal(await page.evaluate(() => window.gameStartError), undefined);
     await page.waitForFunction(
-      () => performance.getEntriesByName('hexbuster:time-to-first-frame').length > 0);
+      () => performance.getEntriesByName("hexbuster:time-to-first-frame").length > 0,
+    );
   } catch (error) {
     const state = await page.evaluate(() => ({
-      started: window.gameStarted, startError: window.gameStartError, bridge: window.bridgeCalls,
-      marks: performance.getEntriesByType('mark').map((mark) => mark.name),
+      started: window.gameStarted,
+      startError: window.gameStartError,
+      bridge: window.bridgeCalls,
+      marks: performance.getEntriesByType("mark").map((mark) => mark.name),
     }));
-    console.error('game did not come up:', JSON.stringify({ state, problems }));
+    console.error("game did not come up:", JSON.stringify({ state, problems }));
     throw error;
   }
   return { page, problems };
 }
 
 // Pixels of the canvas and of a reference picture, read in the page.
-const pixelAt = (page, x, y) => page.evaluate(([px, py]) =>
-  Array.from(document.querySelector('#game-canvas').getContext('2d').getImageData(px, py, 1, 1).data), [x, y]);
+const pixelAt = (page, x, y) =>
+  page.evaluate(
+    ([px, py]) =>
+      Array.from(
+        document.querySelector("#game-canvas").getContext("2d").getImageData(px, py, 1, 1).data,
+      ),
+    [x, y],
+  );
 
 async function turretReference(page) {
   return page.evaluate(async () => {
-    const bitmap = await createImageBitmap(await (await fetch('reference/player.png')).blob());
+    const bitmap = await createImageBitmap(await (await fetch("reference/player.png")).blob());
     const surface = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const paint = surface.getContext('2d');
+    const paint = surface.getContext("2d");
     paint.drawImage(bitmap, 0, 0);
     const { data } = paint.getImageData(0, 0, bitmap.width, bitmap.height);
     // The opaque pixel nearest to the picture's centre.
@@ -115,70 +140,106 @@ async function turretReference(page) {
 }
 
 try {
-  if (mode === '--measure') {
+  if (mode === "--measure") {
     const firstFrames = [];
     const phases = [];
     const frameCosts = [];
     for (let run = 0; run < 5; run += 1) {
       const { page } = await openGame({ timed: true });
-      firstFrames.push(await page.evaluate(
-        () => performance.getEntriesByName('hexbuster:time-to-first-frame')[0].duration));
-      phases.push(await page.evaluate(() => {
-        const at = (name) => performance.getEntriesByName(`hexbuster:${name}`)[0].startTime;
-        return [at('instantiated') - at('instantiate'), at('started') - at('instantiated'),
-          at('first-frame') - at('started')];
-      }));
+      firstFrames.push(
+        await page.evaluate(
+          () => performance.getEntriesByName("hexbuster:time-to-first-frame")[0].duration,
+        ),
+      );
+      phases.push(
+        await page.evaluate(() => {
+          const at = (name) => performance.getEntriesByName(`hexbuster:${name}`)[0].startTime;
+          return [
+            at("instantiated") - at("instantiate"),
+            at("started") - at("instantiated"),
+            at("first-frame") - at("started"),
+          ];
+        }),
+      );
       await page.waitForFunction(() => window.frameCosts.length >= 300, null, { timeout: 60000 });
       frameCosts.push(median(await page.evaluate(() => window.frameCosts.slice(60))));
       await page.close();
     }
-    console.log(`time from instantiation to first frame: median ${median(firstFrames).toFixed(1)} ms ` +
-      `(runs: ${firstFrames.map((f) => f.toFixed(1)).join(', ')})`);
+    console.log(
+      `time from instantiation to first frame: median ${median(firstFrames).toFixed(1)} ms ` +
+        `(runs: ${firstFrames.map((f) => f.toFixed(1)).join(", ")})`,
+    );
     const phase = (i) => median(phases.map((p) => p[i])).toFixed(1);
-    console.log(`  of which fetch + compile + instantiate ${phase(0)} ms, game start ${phase(1)} ms, ` +
-      `until the first drawn frame ${phase(2)} ms (medians)`);
-    console.log(`one frame (update + Canvas 2D drawing): median ${median(frameCosts).toFixed(3)} ms ` +
-      `(runs: ${frameCosts.map((f) => f.toFixed(3)).join(', ')})`);
+    console.log(
+      `  of which fetch + compile + instantiate ${phase(0)} ms, game start ${phase(1)} ms, ` +
+        `until the first drawn frame ${phase(2)} ms (medians)`,
+    );
+    console.log(
+      `one frame (update + Canvas 2D drawing): median ${median(frameCosts).toFixed(3)} ms ` +
+        `(runs: ${frameCosts.map((f) => f.toFixed(3)).join(", ")})`,
+    );
   } else {
     const { page, problems } = await openGame();
 
     // The canvas keeps 795 x 795 and the turret shows at the centre once its picture has arrived.
-    assert.deepEqual(await page.evaluate(() => {
-      const c = document.querySelector('#game-canvas');
-      return [c.width, c.height, c.getBoundingClientRect().width];
-    }), [795, 795, 795]);
+    assert.deepEqual(
+      await page.evaluate(() => {
+        const c = document.querySelector("#game-canvas");
+        return [c.width, c.height, c.getBoundingClientRect().width];
+      }),
+      [795, 795, 795],
+    );
     const turret = await turretReference(page);
     const tx = Math.floor(397.5 - turret.width / 2) + turret.x;
     const ty = Math.floor(397.5 - turret.height / 2) + turret.y;
-    await page.waitForFunction(([x, y, rgb]) => {
-      const p = document.querySelector('#game-canvas').getContext('2d').getImageData(x, y, 1, 1).data;
-      // The aim helper line (alpha 0.05) may cross it: allow a little blending.
-      return rgb.every((v, i) => Math.abs(p[i] - v) <= 16);
-    }, [tx, ty, turret.rgb], { timeout: 10000 });
+    await page.waitForFunction(
+      ([x, y, rgb]) => {
+        const p = document
+          .querySelector("#game-canvas")
+          .getContext("2d")
+          .getImageData(x, y, 1, 1).data;
+        // The aim helper line (alpha 0.05) may cross it: allow a little blending.
+        return rgb.every((v, i) => Math.abs(p[i] - v) <= 16);
+      },
+      [tx, ty, turret.rgb],
+      { timeout: 10000 },
+    );
 
     // The HUD health text "5" (white, top-left corner at (-350, 385)) on the dark arena.
     const hud = [];
-    for (let y = 13; y < 30; y += 1) for (let x = 48; x < 58; x += 1) hud.push(await pixelAt(page, x, y));
-    assert.ok(hud.some(([r, g, b]) => r > 200 && g > 200 && b > 200), 'no white HUD text at the top left');
+    for (let y = 13; y < 30; y += 1)
+      for (let x = 48; x < 58; x += 1) hud.push(await pixelAt(page, x, y));
+    assert.ok(
+      hud.some(([r, g, b]) => r > 200 && g > 200 && b > 200),
+      "no white HUD text at the top left",
+    );
 
     // The game announced its start to the page.
-    assert.deepEqual(await page.evaluate(() => window.bridgeCalls[0]), ['postAchievement', 1]);
+    assert.deepEqual(await page.evaluate(() => window.bridgeCalls[0]), ["postAchievement", 1]);
 
     // Space and the arrows do not scroll while the canvas has focus...
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'game-canvas');
-    for (const key of ['Space', 'ArrowDown', 'ArrowRight', 'ArrowUp', 'ArrowLeft', 'Space']) {
+    assert.equal(await page.evaluate(() => document.activeElement.id), "game-canvas");
+    for (const key of ["Space", "ArrowDown", "ArrowRight", "ArrowUp", "ArrowLeft", "Space"]) {
       await page.keyboard.press(key);
     }
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-    assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page scrolled with the canvas focused');
+    await page.evaluate(
+      () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+    );
+    assert.equal(
+      await page.evaluate(() => window.scrollY),
+      0,
+      "the page scrolled with the canvas focused",
+    );
 
     // ...while the same page does scroll with the focus elsewhere (the check above means something).
-    await page.focus('#outside');
-    await page.keyboard.press('Space');
+    await page.focus("#outside");
+    await page.keyboard.press("Space");
     await page.waitForFunction(() => window.scrollY > 0);
 
     assert.deepEqual(problems, []);
-    console.log('game module in Chromium: loads, draws turret and HUD, posts achievement 1, keys do not scroll');
+    console.log(
+      "game module in Chromium: loads, draws turret and HUD, posts achievement 1, keys do not scroll",
+    );
   }
 } finally {
   await browser.close();

@@ -1,7 +1,7 @@
 // window.host for the app's own pages, injected by the host before any page script runs.
 // `backend` is supplied by the host around this text.
 (function installHost(backend) {
-  'use strict';
+  "use strict";
   if (window.host) return;
   const channel = window.webkit.messageHandlers.host;
   const send = (message) => channel.postMessage(JSON.stringify(message));
@@ -10,35 +10,48 @@
     backend,
     // Resolves with the command's result; rejects with the error string itself.
     invoke(command, args) {
-      return send({ kind: 'invoke', command: String(command), args: JSON.stringify(args ?? {}) })
-        .catch((error) => { throw error instanceof Error ? error.message : String(error); });
+      return send({
+        kind: "invoke",
+        command: String(command),
+        args: JSON.stringify(args ?? {}),
+      }).catch((error) => {
+        throw error instanceof Error ? error.message : String(error);
+      });
     },
     // Performed by the host, which holds the session cookie; resolves with { ok, status, data }.
     fetch(url, options = {}) {
       const message = {
-        kind: 'fetch',
+        kind: "fetch",
         url: String(url),
-        method: options.method ?? 'GET',
+        method: options.method ?? "GET",
         headers: Object.fromEntries(new Headers(options.headers ?? {})),
       };
       if (options.body !== undefined) message.body = JSON.stringify(options.body);
       return send(message);
     },
   });
-  Object.defineProperty(window, 'host', { value: host, enumerable: true });
+  Object.defineProperty(window, "host", { value: host, enumerable: true });
 
   const isDragRegion = (target) =>
-    target instanceof Element && target.hasAttribute('data-drag-region');
+    target instanceof Element && target.hasAttribute("data-drag-region");
   // The press that starts a double click moves the window; the second one does not.
-  document.addEventListener('mousedown', (event) => {
-    if (event.button === 0 && event.detail === 1 && isDragRegion(event.target)) {
-      send({ kind: 'window', request: 'start_drag' }).catch(() => {});
-    }
-  }, true);
+  document.addEventListener(
+    "mousedown",
+    (event) => {
+      if (event.button === 0 && event.detail === 1 && isDragRegion(event.target)) {
+        send({ kind: "window", request: "start_drag" }).catch(() => {});
+      }
+    },
+    true,
+  );
   // Asks for maximisation like a title bar would; the host refuses, so nothing changes.
-  document.addEventListener('dblclick', (event) => {
-    if (event.button === 0 && isDragRegion(event.target)) {
-      send({ kind: 'window', request: 'toggle_maximize' }).catch(() => {});
-    }
-  }, true);
-})
+  document.addEventListener(
+    "dblclick",
+    (event) => {
+      if (event.button === 0 && isDragRegion(event.target)) {
+        send({ kind: "window", request: "toggle_maximize" }).catch(() => {});
+      }
+    },
+    true,
+  );
+});

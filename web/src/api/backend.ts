@@ -14,7 +14,11 @@ export const backendUrls = {
 const jsonHeaders = { "Content-Type": "application/json" };
 
 export function postLogin(username: string, password: string): Promise<HostResponse> {
-  return host().fetch(backendUrls.login(), { method: "POST", headers: jsonHeaders, body: { username, password } });
+  return host().fetch(backendUrls.login(), {
+    method: "POST",
+    headers: jsonHeaders,
+    body: { username, password },
+  });
 }
 
 export interface SignupRecord {

@@ -4,7 +4,13 @@ import { images } from "../paths";
 export function OfflineScreen() {
   return (
     <>
-      <WifiOff className="offline__icon" size={50} color="#a1a1aa" data-drag-region="" aria-hidden="true" />
+      <WifiOff
+        className="offline__icon"
+        size={50}
+        color="#a1a1aa"
+        data-drag-region=""
+        aria-hidden="true"
+      />
       <div className="offline__column" data-drag-region="">
         <img
           className="offline__picture selectDisable"

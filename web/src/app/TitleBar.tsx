@@ -15,7 +15,13 @@ export function TitleBar() {
           aria-label="Minimise"
           onClick={() => notifyHost("minimize_window")}
         />
-        <X className="title-bar__control" size={24} role="button" aria-label="Close" onClick={() => notifyHost("close_window")} />
+        <X
+          className="title-bar__control"
+          size={24}
+          role="button"
+          aria-label="Close"
+          onClick={() => notifyHost("close_window")}
+        />
       </div>
     </>
   );

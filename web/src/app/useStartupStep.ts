@@ -19,7 +19,10 @@ export function useStartupStep(
   useEffect(() => {
     applyInputRule(document);
     if (startNotified || !isOnline) return;
-    window.setTimeout(() => setAppState((state) => ({ ...state, appStarted: true })), startupDelayMs);
+    window.setTimeout(
+      () => setAppState((state) => ({ ...state, appStarted: true })),
+      startupDelayMs,
+    );
     notifyHost("not_connected");
     setStartNotified(true);
   }, [isOnline, appState.appStarted, startNotified, setAppState]);

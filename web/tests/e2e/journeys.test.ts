@@ -69,7 +69,9 @@ describe("journeys in the browser against the real backend", () => {
 
     const rows = app.page.locator(".leaderboard-row");
     const ours = async () =>
-      (await rows.allTextContents()).filter((text) => text.includes(stem)).map((text) => text.replace(/^\d+#/, ""));
+      (await rows.allTextContents())
+        .filter((text) => text.includes(stem))
+        .map((text) => text.replace(/^\d+#/, ""));
     await expect.poll(ours).toEqual([`${stem}b900 pt`, `${stem}c700 pt`, `${stem}a300 pt`]);
     expect(await rows.first().getAttribute("class")).toContain("gradient-dashed-border");
   });
@@ -84,7 +86,10 @@ describe("journeys in the browser against the real backend", () => {
 
     const cards = app.page.locator("[data-testid^=achievement-]");
     await expect
-      .poll(async () => (await cards.evaluateAll((all) => all.map((card) => card.getAttribute("data-testid")))))
+      .poll(
+        async () =>
+          await cards.evaluateAll((all) => all.map((card) => card.getAttribute("data-testid"))),
+      )
       .toEqual(["achievement-7", "achievement-1", "achievement-3", "achievement-4"]);
     expect(await app.page.getByLabel("Locked").count()).toBe(2);
   });

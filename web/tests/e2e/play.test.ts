@@ -48,10 +48,14 @@ const litPixels = (page: Page) =>
 /** Calls the game's `updateScore` bridge function as the game module does at the end of a game. */
 const reportFinalScore = (page: Page, score: number) =>
   // A string, so that the test runner's transform leaves the page's own dynamic import alone.
-  page.evaluate(`import("/play/snippets/game/src/toast.js").then((bridge) => bridge.updateScore(${score}))`);
+  page.evaluate(
+    `import("/play/snippets/game/src/toast.js").then((bridge) => bridge.updateScore(${score}))`,
+  );
 
 async function earned(username: string): Promise<number[]> {
-  const response = await fetch(`${session.backend.url}/users/${encodeURIComponent(username)}/achievements`);
+  const response = await fetch(
+    `${session.backend.url}/users/${encodeURIComponent(username)}/achievements`,
+  );
   return ((await response.json()) as { id: number }[]).map((entry) => entry.id);
 }
 
@@ -70,7 +74,9 @@ describe("the play page in the browser against the real backend", () => {
 
     const message = app.page.getByText("Not logged in", { exact: true });
     await message.waitFor();
-    expect(await message.evaluate((element) => getComputedStyle(element).color)).toBe("rgb(255, 255, 255)");
+    expect(await message.evaluate((element) => getComputedStyle(element).color)).toBe(
+      "rgb(255, 255, 255)",
+    );
     expect(await app.page.locator("#game-canvas").count()).toBe(0);
     expect(await app.page.title()).toBe("play");
     expect(requested.filter((path) => path.startsWith("/play/game"))).toEqual([]);
@@ -84,15 +90,22 @@ describe("the play page in the browser against the real backend", () => {
     const toast = app.page.locator(".toast-div");
     await toast.getByText("Achievement unlocked !", { exact: true }).waitFor();
     const title = toast.getByText("Play for the first time", { exact: true });
-    expect(await title.evaluate((element) => getComputedStyle(element).color)).toBe("rgb(128, 128, 128)");
+    expect(await title.evaluate((element) => getComputedStyle(element).color)).toBe(
+      "rgb(128, 128, 128)",
+    );
     expect(await earned(username)).toEqual([1]);
 
     await app.page.mouse.click(804, 826);
-    await expect.poll(() => app.page.evaluate(() => document.activeElement?.id)).toBe("game-canvas");
+    await expect
+      .poll(() => app.page.evaluate(() => document.activeElement?.id))
+      .toBe("game-canvas");
 
     // A second game: the backend answers that achievement 1 is already earned, so nothing is shown.
     const refused = new Promise<string>((found) =>
-      app.page.on("console", (message) => message.text().startsWith("Response status: ") && found(message.text())),
+      app.page.on(
+        "console",
+        (message) => message.text().startsWith("Response status: ") && found(message.text()),
+      ),
     );
     await app.page.reload();
     expect(await refused).toBe("Response status: 409");
@@ -115,13 +128,18 @@ describe("the play page in the browser against the real backend", () => {
     const app = await session.open("/login", playViewport);
     await signInWindow(app, username);
     const record = await app.page.evaluate(() => window.host.invoke("get_user"));
-    await app.page.evaluate((user) => window.host.invoke("set_user", { user: { ...(user as object), topScore: 500 } }), record);
+    await app.page.evaluate(
+      (user) => window.host.invoke("set_user", { user: { ...(user as object), topScore: 500 } }),
+      record,
+    );
     await app.page.goto(`${session.site.url}/play/index.html`);
     await app.page.locator("#game-canvas").waitFor();
 
     await reportFinalScore(app.page, 120);
     await expect
-      .poll(async () => (await app.calls()).filter((call) => call.command === "set_user").at(-1)?.args)
+      .poll(
+        async () => (await app.calls()).filter((call) => call.command === "set_user").at(-1)?.args,
+      )
       .toMatchObject({ user: { username, topScore: 500 } });
     expect(await bestScoreOf(username)).toBe(500);
   });
@@ -133,14 +151,18 @@ describe("the play page in the browser against the real backend", () => {
 
     // Fire and turn until the troll faces get through and the jumpscare ends the game.
     await app.page.keyboard.down("ArrowLeft");
-    const firing = setInterval(() => void app.page.keyboard.press("Space").catch(() => undefined), 120);
+    const firing = setInterval(
+      () => void app.page.keyboard.press("Space").catch(() => undefined),
+      120,
+    );
     try {
       await app.page.waitForURL("**/home", { timeout: 150_000 });
     } finally {
       clearInterval(firing);
     }
 
-    const stored = (await app.calls()).filter((call) => call.command === "set_user").at(-1)?.args as {
+    const stored = (await app.calls()).filter((call) => call.command === "set_user").at(-1)
+      ?.args as {
       user: { topScore: number };
     };
     const finalScore = stored.user.topScore;

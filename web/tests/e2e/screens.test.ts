@@ -13,16 +13,25 @@ async function shootAtEverySize(app: AppWindow, name: string) {
   mkdirSync(screenshotDir, { recursive: true });
   for (const [sizeName, size] of Object.entries(windowSizes)) {
     await app.page.setViewportSize(size);
-    await app.page.screenshot({ path: `${screenshotDir}/${name}-${sizeName}-${size.width}x${size.height}.png` });
+    await app.page.screenshot({
+      path: `${screenshotDir}/${name}-${sizeName}-${size.width}x${size.height}.png`,
+    });
   }
 }
 
 const imagesLoaded = (page: Page) =>
-  page.waitForFunction(() => Array.from(document.images).every((image) => image.complete && image.naturalWidth > 0));
+  page.waitForFunction(() =>
+    Array.from(document.images).every((image) => image.complete && image.naturalWidth > 0),
+  );
 
 async function signedInWindow(path: string): Promise<AppWindow> {
   const username = `shot${Date.now().toString(36)}`;
-  await seedAccount(session.backend.url, { username, password: "pass123", scores: [640], achievements: [1, 5, 6] });
+  await seedAccount(session.backend.url, {
+    username,
+    password: "pass123",
+    scores: [640],
+    achievements: [1, 5, 6],
+  });
   const app = await session.open("/login", windowSizes.home);
   await app.page.getByLabel("Username").fill(username);
   await app.page.getByLabel("Password").fill("pass123");
@@ -66,7 +75,9 @@ describe("every screen, photographed at the window sizes", () => {
     if (name === "achievements") {
       await app.page.getByRole("button", { name: "Filters" }).click();
       await app.page.getByText("Completion :").waitFor();
-      await app.page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState !== "running"));
+      await app.page.waitForFunction(() =>
+        document.getAnimations().every((animation) => animation.playState !== "running"),
+      );
       await shootAtEverySize(app, "achievements-filters");
     }
   });

@@ -37,8 +37,15 @@
 
   const userFields = ["username", "email", "password", "topScore", "createdAt"];
   const windowCommands = [
-    "not_connected", "login", "signin", "home", "play",
-    "show_window", "hide_window", "minimize_window", "close_window",
+    "not_connected",
+    "login",
+    "signin",
+    "home",
+    "play",
+    "show_window",
+    "hide_window",
+    "minimize_window",
+    "close_window",
   ];
 
   async function sendThroughDevProxy(url, options) {
@@ -50,7 +57,8 @@
     const fail = (why) => {
       throw `invalid args \`user\` for command \`set_user\`: ${why}`;
     };
-    if (value === null || typeof value !== "object" || Array.isArray(value)) fail("expected an object");
+    if (value === null || typeof value !== "object" || Array.isArray(value))
+      fail("expected an object");
     for (const field of userFields) {
       if (!(field in value)) fail(`missing field \`${field}\``);
       if (field === "topScore") {

@@ -27,7 +27,9 @@ export function installHostShim(
   const requests: InstalledShim["requests"] = [];
   const shim = {
     backend: "http://backend.test",
-    user: user ? { username: "", email: "", password: "", topScore: 0, createdAt: "", ...user } : undefined,
+    user: user
+      ? { username: "", email: "", password: "", topScore: 0, createdAt: "", ...user }
+      : undefined,
     send: async (url: string, options: { method: string; body?: string }) => {
       requests.push({ url, method: options.method, body: options.body });
       const { status, body } = answer(url);

@@ -6,7 +6,9 @@ import { AppStateContext } from "../../src/app/AppState";
 /** Renders a screen of the app frame at `path`, with a marker page standing in for every other path. */
 export function renderScreen(path: string, screen: ReactElement) {
   return render(
-    <AppStateContext.Provider value={{ appState: { appStarted: true }, setAppState: () => undefined }}>
+    <AppStateContext.Provider
+      value={{ appState: { appStarted: true }, setAppState: () => undefined }}
+    >
       <MemoryRouter initialEntries={[path]}>
         <Routes>
           <Route path={path} element={screen} />

@@ -15,7 +15,9 @@ export function AchievementCard({ entry }: { entry: ShownEntry }) {
   ].join(" ");
   return (
     <div className="achievement" data-testid={`achievement-${entry.id}`}>
-      {!entry.done && <Lock className="achievement__lock" size={18} color="black" aria-label="Locked" />}
+      {!entry.done && (
+        <Lock className="achievement__lock" size={18} color="black" aria-label="Locked" />
+      )}
       <div className={classes}>
         <div className="achievement-card__main">
           <img
@@ -31,7 +33,9 @@ export function AchievementCard({ entry }: { entry: ShownEntry }) {
             <span className="achievement-card__description">{entry.description}</span>
           </div>
         </div>
-        <b className={`achievement-card__rarity achievement-card__rarity--${entry.rarity}`}>{rarityNames[entry.rarity]}</b>
+        <b className={`achievement-card__rarity achievement-card__rarity--${entry.rarity}`}>
+          {rarityNames[entry.rarity]}
+        </b>
       </div>
     </div>
   );

@@ -5,13 +5,19 @@ import { installHostShim } from "../../../tests/unit/hostShim";
 import { AchievementsPage } from "./AchievementsPage";
 
 const shownIds = () =>
-  screen.queryAllByTestId(/^achievement-/).map((card) => Number(card.dataset.testid!.replace("achievement-", "")));
+  screen
+    .queryAllByTestId(/^achievement-/)
+    .map((card) => Number(card.dataset.testid!.replace("achievement-", "")));
 
-const currentPage = () => screen.getByRole("navigation", { name: "Pages" }).querySelector("[aria-current=page]")!.textContent;
+const currentPage = () =>
+  screen.getByRole("navigation", { name: "Pages" }).querySelector("[aria-current=page]")!
+    .textContent;
 
 describe("the achievements list", () => {
   it("asks for the signed-in user's earned achievements with the name as one path segment", async () => {
-    const shim = installHostShim(() => ({ status: 200, body: [{ id: 1 }, { id: 7 }] }), { username: "a/b ?c" });
+    const shim = installHostShim(() => ({ status: 200, body: [{ id: 1 }, { id: 7 }] }), {
+      username: "a/b ?c",
+    });
     render(<AchievementsPage />);
     await waitFor(() => expect(shownIds()).toEqual([7, 1, 3, 4]));
     expect(shim.requests[0].url).toBe("http://backend.test/users/a%2Fb%20%3Fc/achievements");
@@ -39,7 +45,9 @@ describe("the achievements list", () => {
     const filters = await screen.findByRole("dialog");
     await user.click(within(filters).getByRole("checkbox", { name: "Locked" }));
     expect(shownIds()).toEqual([]);
-    expect(screen.getAllByRole("button", { name: /^\d$/ }).map((button) => button.textContent)).toEqual(["1"]);
+    expect(
+      screen.getAllByRole("button", { name: /^\d$/ }).map((button) => button.textContent),
+    ).toEqual(["1"]);
 
     await user.click(within(filters).getByRole("checkbox", { name: "Locked" }));
     expect(shownIds()).toEqual([3, 4, 7, 2]);

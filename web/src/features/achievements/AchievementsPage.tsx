@@ -25,7 +25,10 @@ export function AchievementsPage() {
       .catch((error) => console.error(messageOf(error)));
   }, []);
 
-  const shown = useMemo(() => shownEntries(achievements, earned, filters, search), [earned, filters, search]);
+  const shown = useMemo(
+    () => shownEntries(achievements, earned, filters, search),
+    [earned, filters, search],
+  );
   const currentPage = clampPage(page, shown.length);
   useEffect(() => {
     if (currentPage !== page) setPage(currentPage);
@@ -50,7 +53,12 @@ export function AchievementsPage() {
           value={search}
           onChange={(event) => setSearch(event.target.value)}
         />
-        <FilterPopover open={filtersOpen} onOpenChange={setFiltersOpen} filters={filters} onToggle={toggleFilter} />
+        <FilterPopover
+          open={filtersOpen}
+          onOpenChange={setFiltersOpen}
+          filters={filters}
+          onToggle={toggleFilter}
+        />
       </div>
       <div className="achievements__cards" data-drag-region="">
         {pageSlice(shown, currentPage).map((entry) => (

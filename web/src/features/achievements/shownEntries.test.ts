@@ -19,7 +19,11 @@ describe("the shown achievements", () => {
   });
 
   it('does not count the text "1" as the id 1', () => {
-    expect(shownEntries(achievements, earnedIds([{ id: "1" }]), everything, "").every((entry) => !entry.done)).toBe(true);
+    expect(
+      shownEntries(achievements, earnedIds([{ id: "1" }]), everything, "").every(
+        (entry) => !entry.done,
+      ),
+    ).toBe(true);
   });
 
   it.each([

@@ -15,7 +15,9 @@ const lockedKey: FilterKey = 5;
 export function earnedIds(earned: unknown): Set<number> {
   if (!Array.isArray(earned)) return new Set();
   return new Set(
-    earned.filter((element) => typeof element?.id === "number").map((element) => element.id as number),
+    earned
+      .filter((element) => typeof element?.id === "number")
+      .map((element) => element.id as number),
   );
 }
 
@@ -33,8 +35,12 @@ export function shownEntries(
   return catalogue
     .map((entry, index) => ({ ...entry, id: index + 1, done: earned.has(index + 1) }))
     .sort((a, b) => Number(b.done) - Number(a.done) || b.rarity - a.rarity)
-    .filter((entry) => filters.has(entry.rarity) && filters.has(entry.done ? completedKey : lockedKey))
     .filter(
-      (entry) => entry.title.toLowerCase().includes(needle) || entry.description.toLowerCase().includes(needle),
+      (entry) => filters.has(entry.rarity) && filters.has(entry.done ? completedKey : lockedKey),
+    )
+    .filter(
+      (entry) =>
+        entry.title.toLowerCase().includes(needle) ||
+        entry.description.toLowerCase().includes(needle),
     );
 }

@@ -22,7 +22,12 @@ export function AuthCard({ heading, message, fields, links, button, onSubmit }: 
         <h2 className="auth-box__heading selectDisable" data-drag-region="">
           {heading}
         </h2>
-        <form className="auth-form" data-drag-region="" onSubmit={(event) => event.preventDefault()} noValidate>
+        <form
+          className="auth-form"
+          data-drag-region=""
+          onSubmit={(event) => event.preventDefault()}
+          noValidate
+        >
           {fields}
           <p className="auth-form__message" role="alert">
             {message}

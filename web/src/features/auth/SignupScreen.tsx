@@ -55,7 +55,12 @@ export function SignupScreen() {
           <FloatingField label="Email" type="email" value={email} onChange={setEmail} />
           <FloatingField label="Username" type="text" value={username} onChange={setUsername} />
           <FloatingField label="Password" type="password" value={password} onChange={setPassword} />
-          <FloatingField label="Confirm password" type="password" value={confirmation} onChange={setConfirmation} />
+          <FloatingField
+            label="Confirm password"
+            type="password"
+            value={confirmation}
+            onChange={setConfirmation}
+          />
         </>
       }
       links={

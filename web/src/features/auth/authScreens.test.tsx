@@ -6,7 +6,13 @@ import { renderScreen } from "../../../tests/unit/renderScreen";
 import { LoginScreen } from "./LoginScreen";
 import { SignupScreen } from "./SignupScreen";
 
-const alice = { username: "alice", email: "alice@example.com", password: "", topScore: 420, createdAt: "2026-01-01" };
+const alice = {
+  username: "alice",
+  email: "alice@example.com",
+  password: "",
+  topScore: 420,
+  createdAt: "2026-01-01",
+};
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -17,7 +23,11 @@ describe("the login screen", () => {
     await userEvent.click(screen.getByRole("button", { name: "Login" }));
     await screen.findByText("Username/password incorrect");
     expect(shim.requests).toEqual([
-      { url: "http://backend.test/user/login", method: "POST", body: JSON.stringify({ username: "", password: "" }) },
+      {
+        url: "http://backend.test/user/login",
+        method: "POST",
+        body: JSON.stringify({ username: "", password: "" }),
+      },
     ]);
   });
 
@@ -93,7 +103,13 @@ describe("the sign-up screen", () => {
     renderScreen("/signin", <SignupScreen />);
     await signUp();
     await screen.findByText("moved away");
-    const account = { username: "adalove", email: "ada@example.com", password: "abc12", topScore: 0, createdAt: "" };
+    const account = {
+      username: "adalove",
+      email: "ada@example.com",
+      password: "abc12",
+      topScore: 0,
+      createdAt: "",
+    };
     expect(JSON.parse(shim.requests[0].body!)).toEqual(account);
     await waitFor(() =>
       expect(shim.calls.at(-1)).toEqual({

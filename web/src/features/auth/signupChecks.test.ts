@@ -2,7 +2,12 @@ import { describe, expect, it } from "vitest";
 import { containsEmailAddress } from "./emailPattern";
 import { signupProblem, type SignupForm } from "./signupChecks";
 
-const valid: SignupForm = { email: "ada@example.com", username: "adalove", password: "abc12", confirmation: "abc12" };
+const valid: SignupForm = {
+  email: "ada@example.com",
+  username: "adalove",
+  password: "abc12",
+  confirmation: "abc12",
+};
 
 describe("the e-mail pattern", () => {
   it.each([
@@ -10,8 +15,8 @@ describe("the e-mail pattern", () => {
     ["a domain that begins with a capital", "ada@Example.com", false],
     ["a single-label domain", "ada@localhost", false],
     ["an address among other words", "write to ada@example.com today", true],
-    ["a quoted local part", "\"ada.lovelace\"@example.com", true],
-    ["a space inside quotes (not allowed there)", "\"ada lovelace\"@example.com", false],
+    ["a quoted local part", '"ada.lovelace"@example.com', true],
+    ["a space inside quotes (not allowed there)", '"ada lovelace"@example.com', false],
     ["an address literal", "ada@[192.168.0.1]", true],
     ["no at sign", "ada.example.com", false],
   ])("%s: %s → %s", (_case, text, passes) => {
@@ -25,10 +30,26 @@ describe("the sign-up checks, first failure wins", () => {
     ["capitalised domain", { email: "ada@Example.com" }, "Incorrect email"],
     ["single-label domain", { email: "ada@localhost" }, "Incorrect email"],
     ["address inside other words", { email: "mail ada@example.com please" }, null],
-    ["3-character name before any password check", { username: "ada", password: "x" }, "Username must be at least 4 characters long."],
-    ["short password", { password: "a1", confirmation: "a1" }, "Password must be at least 5 characters long."],
-    ["letters-only password", { password: "abcde", confirmation: "abcde" }, "Password should contain numbers."],
-    ["digits-only password", { password: "12345", confirmation: "12345" }, "Password should contain letters a-z A-Z"],
+    [
+      "3-character name before any password check",
+      { username: "ada", password: "x" },
+      "Username must be at least 4 characters long.",
+    ],
+    [
+      "short password",
+      { password: "a1", confirmation: "a1" },
+      "Password must be at least 5 characters long.",
+    ],
+    [
+      "letters-only password",
+      { password: "abcde", confirmation: "abcde" },
+      "Password should contain numbers.",
+    ],
+    [
+      "digits-only password",
+      { password: "12345", confirmation: "12345" },
+      "Password should contain letters a-z A-Z",
+    ],
     ["mismatch", { confirmation: "abc13" }, "Passwords do not match"],
   ])("%s", (_case, change, message) => {
     expect(signupProblem({ ...valid, ...change })).toBe(message);

@@ -35,7 +35,9 @@ export function HomeMenu() {
           to={to}
           end
           draggable={false}
-          className={({ isActive }) => (isActive ? "home-menu__entry home-menu__entry--current" : "home-menu__entry")}
+          className={({ isActive }) =>
+            isActive ? "home-menu__entry home-menu__entry--current" : "home-menu__entry"
+          }
         >
           <Icon size={iconSize} aria-hidden="true" />
           <span className="home-menu__label">{`${"\u00a0".repeat(leadingSpaces)}${label}\u00a0`}</span>

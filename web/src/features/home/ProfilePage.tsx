@@ -16,7 +16,12 @@ export function ProfilePage() {
   useEffect(() => {
     getUser()
       .then((answer) => {
-        if (answer) setUser({ username: answer.username ?? "", email: answer.email ?? "", topScore: answer.topScore ?? 0 });
+        if (answer)
+          setUser({
+            username: answer.username ?? "",
+            email: answer.email ?? "",
+            topScore: answer.topScore ?? 0,
+          });
       })
       .catch(() => undefined);
   }, []);

@@ -7,12 +7,23 @@ const rows = () => Array.from(document.querySelectorAll<HTMLElement>(".leaderboa
 
 describe("the leaderboard", () => {
   it("keeps the backend's order and marks first place gold, second and third purple", async () => {
-    const users = ["ann", "bob", "cy", "dee", "eve"].map((username) => ({ username, topScore: 100 }));
+    const users = ["ann", "bob", "cy", "dee", "eve"].map((username) => ({
+      username,
+      topScore: 100,
+    }));
     installHostShim(() => ({ status: 200, body: users }));
     render(<LeaderboardPage />);
     await waitFor(() => expect(rows()).toHaveLength(5));
-    expect(rows().map((row) => row.textContent)).toEqual(users.map((u, i) => `${i + 1}#${u.username}100 pt`));
-    expect(rows().map((row) => /leaderboard-row--(\w+)/.exec(row.className)?.[1])).toEqual(["gold", "purple", "purple", "plain", "plain"]);
+    expect(rows().map((row) => row.textContent)).toEqual(
+      users.map((u, i) => `${i + 1}#${u.username}100 pt`),
+    );
+    expect(rows().map((row) => /leaderboard-row--(\w+)/.exec(row.className)?.[1])).toEqual([
+      "gold",
+      "purple",
+      "purple",
+      "plain",
+      "plain",
+    ]);
     expect(rows()[0].classList.contains("gradient-dashed-border")).toBe(true);
   });
 

@@ -42,7 +42,9 @@ function playUnlockSound() {
 
 export async function postAchievement(id) {
   try {
-    const response = await window.host.fetch(`${userPath()}/achievements/${id}`, { method: "POST" });
+    const response = await window.host.fetch(`${userPath()}/achievements/${id}`, {
+      method: "POST",
+    });
     if (!response.ok) {
       console.error(`Response status: ${response.status}`);
       return;
