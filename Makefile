@@ -1,5 +1,5 @@
 # hexBuster — every target does its own idempotent set-up first.
-.PHONY: all setup build run test bench clean
+.PHONY: all setup build run run-web test bench clean
 
 all: build
 
@@ -12,6 +12,9 @@ build: setup
 run: build
 	@scripts/run
 
+run-web: build
+	@scripts/run-web
+
 test: build
 	@scripts/test
 
@@ -19,4 +22,4 @@ bench: build
 	@scripts/bench
 
 clean:
-	rm -rf build web/out
+	rm -rf build web/out web/out-browser

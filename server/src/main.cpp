@@ -9,13 +9,17 @@
 
 #include "accounts/leaderboard.hpp"
 #include "accounts/password_hasher.hpp"
+#include "api/origin_check.hpp"
 #include "api/routes.hpp"
 #include "concurrency/worker_pool.hpp"
 #include "config/database_location.hpp"
 #include "config/options.hpp"
+#include "config/web_location.hpp"
 #include "http/http_server.hpp"
 #include "http/request_log.hpp"
 #include "storage/open_store.hpp"
+#include "web/page_responder.hpp"
+#include "web/page_set.hpp"
 
 namespace {
 
@@ -37,15 +41,30 @@ int serve(const config::Options& options) {
     const accounts::PasswordHasher hasher;
     concurrency::WorkerPool hashing_pool(hashing_threads);
     api::Service service{*store, leaderboard, sessions, hasher, hashing_pool, options.tls()};
-    const auto router = api::make_router(service);
+    auto router = api::make_router(service);
+    std::optional<web::PageSet> pages;
+    if (options.web_folder) {
+        pages = web::PageSet::load(options.web_folder->empty()
+                                       ? config::default_web_folder()
+                                       : std::filesystem::path(*options.web_folder));
+        router.fallback(
+            "GET", [&pages](const http::Request& request, const api::PathParameters&,
+                            http::Respond respond) { respond(web::serve_page(*pages, request)); });
+    }
 
-    http::HttpServer server({options.listen_host, options.listen_port, options.tls_cert,
-                             options.tls_key, std::max(1U, std::thread::hardware_concurrency())},
-                            [&router](http::Request request, http::Respond respond) {
-                                router.dispatch(request, respond);
-                            });
-    http::log_event(std::string("listening on ") + server.bound_address() +
-                    (options.tls() ? " (https)" : ""));
+    http::HttpServer server(
+        {options.listen_host, options.listen_port, options.tls_cert, options.tls_key,
+         std::max(1U, std::thread::hardware_concurrency())},
+        [&router, tls = options.tls()](http::Request request, http::Respond respond) {
+            if (auto refusal = api::foreign_origin_refusal(request, tls)) {
+                respond(std::move(*refusal));
+                return;
+            }
+            router.dispatch(request, respond);
+        });
+    http::log_event(
+        std::string("listening on ") + server.bound_address() + (options.tls() ? " (https)" : "") +
+        (pages ? ", with the browser edition's " + std::to_string(pages->size()) + " pages" : ""));
     server.run();
     http::log_event("stopped");
     return EXIT_SUCCESS;

@@ -115,6 +115,11 @@ const std::vector<Step> contract{
      R"([{"username":"bob","topScore":4294967295},{"username":"alice","topScore":300},
          {"username":"a b/c?d%","topScore":5},{"username":"*","topScore":0}])"},
 
+    // Who the session belongs to: the User record again, for a page loaded anew.
+    {"alice", "GET", "/user/session", "", 200,
+     R"({"username":"alice","email":"alice@example.org","password":"","topScore":300,"createdAt":"*"})"},
+    {"anonymous", "GET", "/user/session", "", 401, any_error},
+
     // Achievements: ids 1 to 7, success only when new.
     {"anonymous", "POST", "/users/alice/achievements/1", "", 401, any_error},
     {"bob", "POST", "/users/alice/achievements/1", "", 403, any_error},

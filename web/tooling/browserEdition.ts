@@ -50,31 +50,36 @@ export function browserEditionPlugin({ pagesDir, soundsDir, editionDir }: Option
   return {
     name: "hexbuster-browser-edition",
     apply: "build",
-    generateBundle(_, bundle) {
-      if (!existsSync(join(pagesDir, "index.html")))
-        throw new Error(`no built pages in ${pagesDir}: run the page build first`);
-      const files = new Map<string, Buffer>();
-      for (const path of filesUnder(pagesDir)) {
-        const bytes = readFileSync(join(pagesDir, path));
-        files.set(
-          path,
-          path.endsWith(".html") ? Buffer.from(withBrowserHost(bytes.toString("utf8"))) : bytes,
-        );
-      }
-      for (const output of Object.values(bundle)) {
-        const bytes = output.type === "chunk" ? output.code : output.source;
-        files.set(`${browserHostFolder.slice(1)}/${output.fileName}`, Buffer.from(bytes));
-      }
-      for (const sound of ["bg.mp3", "laugh.mp3"])
-        files.set(`${browserHostFolder.slice(1)}/${sound}`, readFileSync(join(soundsDir, sound)));
+    enforce: "post",
+    // After Vite's own hooks, so the bundle holds the stylesheet as well as the script.
+    generateBundle: {
+      order: "post",
+      handler(_, bundle) {
+        if (!existsSync(join(pagesDir, "index.html")))
+          throw new Error(`no built pages in ${pagesDir}: run the page build first`);
+        const files = new Map<string, Buffer>();
+        for (const path of filesUnder(pagesDir)) {
+          const bytes = readFileSync(join(pagesDir, path));
+          files.set(
+            path,
+            path.endsWith(".html") ? Buffer.from(withBrowserHost(bytes.toString("utf8"))) : bytes,
+          );
+        }
+        for (const output of Object.values(bundle)) {
+          const bytes = output.type === "chunk" ? output.code : output.source;
+          files.set(`${browserHostFolder.slice(1)}/${output.fileName}`, Buffer.from(bytes));
+        }
+        for (const sound of ["bg.mp3", "laugh.mp3"])
+          files.set(`${browserHostFolder.slice(1)}/${sound}`, readFileSync(join(soundsDir, sound)));
 
-      rmSync(editionDir, { recursive: true, force: true });
-      for (const [path, bytes] of files) {
-        const target = join(editionDir, `${path}.br`);
-        mkdirSync(dirname(target), { recursive: true });
-        writeFileSync(target, compress(bytes));
-      }
-      for (const name of Object.keys(bundle)) delete bundle[name];
+        rmSync(editionDir, { recursive: true, force: true });
+        for (const [path, bytes] of files) {
+          const target = join(editionDir, `${path}.br`);
+          mkdirSync(dirname(target), { recursive: true });
+          writeFileSync(target, compress(bytes));
+        }
+        for (const name of Object.keys(bundle)) delete bundle[name];
+      },
     },
   };
 }

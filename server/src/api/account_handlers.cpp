@@ -7,6 +7,7 @@
 #include "api/json_body.hpp"
 #include "api/responses.hpp"
 #include "api/session_guard.hpp"
+#include "api/user_record.hpp"
 #include "clock/utc_clock.hpp"
 #include "http/request_log.hpp"
 
@@ -49,11 +50,7 @@ http::Response check_login(Service& service, const LoginForm& form) {
     if (!service.hasher.verify(account->password_hash, form.password)) {
         return error_response(http::Status::unauthorized, "user name or password incorrect");
     }
-    auto response = json_response(http::Status::ok, {{"username", account->username},
-                                                     {"email", account->email},
-                                                     {"password", ""},
-                                                     {"topScore", account->top_score},
-                                                     {"createdAt", account->created_at}});
+    auto response = json_response(http::Status::ok, user_record(*account));
     response.set_cookie = open_session(service, account->id);
     return response;
 }

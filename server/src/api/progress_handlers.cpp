@@ -17,7 +17,9 @@ constexpr int achievement_count = 7;
 
 void list_users(Service& service, const http::Request&, const PathParameters&,
                 http::Respond respond) {
-    respond({http::Status::ok, *service.leaderboard.json(), std::nullopt, std::nullopt});
+    http::Response response;
+    response.body = *service.leaderboard.json();
+    respond(std::move(response));
 }
 
 void list_achievements(Service& service, const http::Request&, const PathParameters& path,

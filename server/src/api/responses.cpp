@@ -5,7 +5,10 @@
 namespace hexbuster::api {
 
 http::Response json_response(http::Status status, const nlohmann::json& body) {
-    return {status, body.dump(), std::nullopt, std::nullopt};
+    http::Response response;
+    response.status = status;
+    response.body = body.dump();
+    return response;
 }
 
 http::Response error_response(http::Status status, std::string_view message) {

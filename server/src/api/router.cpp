@@ -36,8 +36,27 @@ bool Router::matches(const Route& route, const std::vector<std::string>& path,
     return true;
 }
 
+void Router::fallback(std::string method, RouteHandler handler) {
+    fallback_ = Route{std::move(method), {}, std::move(handler)};
+}
+
+void Router::run(const RouteHandler& handler, const http::Request& request,
+                 const PathParameters& parameters, const http::Respond& respond) {
+    try {
+        handler(request, parameters, respond);
+    } catch (const std::exception& error) {
+        http::log_event(std::string("internal error: ") + error.what());
+        respond(error_response(http::Status::internal_server_error, "internal error"));
+    }
+}
+
 void Router::dispatch(const http::Request& request, const http::Respond& respond) const {
+    const bool has_fallback = fallback_ && fallback_->method == request.method;
     const auto path = path_segments(request.target);
+    if (!path && has_fallback) {
+        run(fallback_->handler, request, {}, respond);
+        return;
+    }
     if (!path) {
         respond(error_response(http::Status::bad_request, "malformed request target"));
         return;
@@ -50,12 +69,11 @@ void Router::dispatch(const http::Request& request, const http::Respond& respond
             allowed.append(allowed.empty() ? "" : ", ").append(route.method);
             continue;
         }
-        try {
-            route.handler(request, parameters, respond);
-        } catch (const std::exception& error) {
-            http::log_event(std::string("internal error: ") + error.what());
-            respond(error_response(http::Status::internal_server_error, "internal error"));
-        }
+        run(route.handler, request, parameters, respond);
+        return;
+    }
+    if (allowed.empty() && has_fallback) {
+        run(fallback_->handler, request, {}, respond);
         return;
     }
     if (allowed.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ class Router {
   public:
     // pattern: literal segments and {name} placeholders, e.g. "/users/{username}/score/{score}".
     void add(std::string method, std::string_view pattern, RouteHandler handler);
+    // Answers requests of `method` to paths that no route knows (the browser edition's pages)
+    // instead of 404; the path parameters it gets are empty.
+    void fallback(std::string method, RouteHandler handler);
     void dispatch(const http::Request& request, const http::Respond& respond) const;
 
   private:
@@ -31,7 +35,11 @@ class Router {
     static bool matches(const Route& route, const std::vector<std::string>& path,
                         PathParameters& parameters);
 
+    static void run(const RouteHandler& handler, const http::Request& request,
+                    const PathParameters& parameters, const http::Respond& respond);
+
     std::vector<Route> routes_;
+    std::optional<Route> fallback_;
 };
 
 }  // namespace hexbuster::api

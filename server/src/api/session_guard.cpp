@@ -22,13 +22,19 @@ std::string open_session(Service& service, storage::UserId user) {
                                 {session_lifetime, service.secure_cookies});
 }
 
+std::optional<storage::SessionOwner> session_of(Service& service, const http::Request& request) {
+    const auto token = http::find_cookie(request.cookie_header, accounts::session_cookie_name);
+    if (!token) return std::nullopt;
+    return service.sessions.owner(service.store, accounts::hash_session_token(*token),
+                                  clock::unix_seconds());
+}
+
 std::variant<storage::SessionOwner, http::Response> authorize(Service& service,
                                                               const http::Request& request,
                                                               std::string_view username) {
-    const auto token = http::find_cookie(request.cookie_header, accounts::session_cookie_name);
-    if (!token) return error_response(http::Status::unauthorized, "log in first");
-    auto owner = service.sessions.owner(service.store, accounts::hash_session_token(*token),
-                                        clock::unix_seconds());
+    if (!http::find_cookie(request.cookie_header, accounts::session_cookie_name))
+        return error_response(http::Status::unauthorized, "log in first");
+    auto owner = session_of(service, request);
     if (!owner)
         return error_response(http::Status::unauthorized,
                               "session expired or unknown; log in again");

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -9,6 +10,9 @@ namespace hexbuster::api {
 
 // Starts a session for the user and answers the Set-Cookie value that carries it.
 std::string open_session(Service& service, storage::UserId user);
+
+// The user whose unexpired session the request's cookie carries.
+std::optional<storage::SessionOwner> session_of(Service& service, const http::Request& request);
 
 // The session's user when it may write to `username`'s records, or the refusal: 401 without a
 // valid session, 403 when the session belongs to someone else.

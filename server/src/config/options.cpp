@@ -66,11 +66,22 @@ std::variant<Options, HelpRequested, std::string> parse_options(
                 return std::string(setting.variable) + ": " + *problem;
         }
     }
+    if (const auto folder = environment("HEXBUSTER_WEB")) options.web_folder = *folder;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const auto& argument = arguments[i];
         if (argument == "--help" || argument == "-h") return HelpRequested{};
         const auto equals = argument.find('=');
         const auto flag = argument.substr(0, equals);
+        if (flag == "--web") {  // its folder is optional
+            if (equals != std::string::npos) {
+                options.web_folder = argument.substr(equals + 1);
+            } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
+                options.web_folder = arguments[++i];
+            } else {
+                options.web_folder = "";
+            }
+            continue;
+        }
         const Setting* match = nullptr;
         for (const auto& setting : settings) {
             if (flag == setting.flag) match = &setting;
@@ -103,10 +114,13 @@ std::string usage() {
            "  --tls-cert FILE           certificate chain (PEM); with --tls-key serves HTTPS\n"
            "  --tls-key FILE            private key (PEM)\n"
            "  --leaderboard-size N      users listed by GET /users (default 100)\n"
+           "  --web [FOLDER]            also serve the browser edition's pages at / (default "
+           "FOLDER:\n"
+           "                            share/hexbuster-server/web of the installation)\n"
            "  --help                    this text\n\n"
            "Each option may also come from the environment: HEXBUSTER_LISTEN, HEXBUSTER_DATABASE,\n"
-           "HEXBUSTER_TLS_CERT, HEXBUSTER_TLS_KEY, HEXBUSTER_LEADERBOARD_SIZE; the command line "
-           "wins.\n";
+           "HEXBUSTER_TLS_CERT, HEXBUSTER_TLS_KEY, HEXBUSTER_LEADERBOARD_SIZE, HEXBUSTER_WEB; the "
+           "command line wins.\n";
 }
 
 }  // namespace hexbuster::config

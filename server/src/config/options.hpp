@@ -17,6 +17,8 @@ struct Options {
     std::string tls_cert;      // both set: HTTPS
     std::string tls_key;
     std::size_t leaderboard_size = 100;
+    // Set: also serve the browser edition's pages at "/"; empty means the installed folder.
+    std::optional<std::string> web_folder;
 
     bool tls() const { return !tls_cert.empty(); }
 };

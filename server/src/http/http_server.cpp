@@ -71,7 +71,10 @@ void close_gracefully(TlsStream& stream, std::shared_ptr<void> keep_alive) {
 }
 
 Response error_answer(Status status, const char* message) {
-    return {status, std::string(R"({"error":")") + message + "\"}", std::nullopt, std::nullopt};
+    Response answer;
+    answer.status = status;
+    answer.body = std::string(R"({"error":")") + message + "\"}";
+    return answer;
 }
 
 template <typename Stream>
@@ -197,10 +200,17 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         auto message = parser_->release();
         keep_alive_ = message.keep_alive();
         version_ = message.version();
-        Request request{method_, target_, std::move(message.body()), {}};
+        Request request;
+        request.method = method_;
+        request.target = target_;
+        request.body = std::move(message.body());
         if (const auto cookie = message.find(bhttp::field::cookie); cookie != message.end()) {
             request.cookie_header = std::string(cookie->value());
         }
+        request.host = std::string(message[bhttp::field::host]);
+        request.origin = std::string(message[bhttp::field::origin]);
+        request.accept_encoding = std::string(message[bhttp::field::accept_encoding]);
+        request.if_none_match = std::string(message[bhttp::field::if_none_match]);
         auto answered = std::make_shared<std::atomic<bool>>(false);
         auto executor =
             net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked);
@@ -225,9 +235,11 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         status_ = answer.status;
         auto message = std::make_shared<bhttp::response<bhttp::string_body>>(
             static_cast<bhttp::status>(static_cast<int>(answer.status)), version_);
-        message->set(bhttp::field::content_type, "application/json");
+        if (answer.status != Status::not_modified)
+            message->set(bhttp::field::content_type, answer.content_type);
         if (answer.set_cookie) message->set(bhttp::field::set_cookie, *answer.set_cookie);
         if (answer.allow) message->set(bhttp::field::allow, *answer.allow);
+        for (const auto& [name, value] : answer.headers) message->set(name, value);
         message->keep_alive(keep_alive_ && !draining_);
         message->body() = std::move(answer.body);
         message->prepare_payload();

@@ -5,12 +5,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace hexbuster::http {
 
 enum class Status : int {
     ok = 200,
     created = 201,
+    not_modified = 304,
     bad_request = 400,
     unauthorized = 401,
     forbidden = 403,
@@ -27,13 +30,20 @@ struct Request {
     std::string target;
     std::string body;
     std::string cookie_header;
+    // The headers the browser edition reads: same-origin checks, encodings, revalidation.
+    std::string host;
+    std::string origin;
+    std::string accept_encoding;
+    std::string if_none_match;
 };
 
 struct Response {
     Status status = Status::ok;
-    std::string body;  // always JSON
+    std::string body;  // JSON, except the browser edition's pages
     std::optional<std::string> set_cookie;
     std::optional<std::string> allow;  // the methods a 405 names
+    std::string content_type = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;  // any further ones
 };
 
 // Called exactly once per request, from any thread; the listener hands the answer back to the

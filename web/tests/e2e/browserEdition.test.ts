@@ -1,0 +1,201 @@
+import { createServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
+import { resolve } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { seedAccount } from "./fixtures/appSession";
+import { startBackend, type Backend } from "./fixtures/backend";
+import { engines, type Engine, type Tab } from "./fixtures/engines";
+import {
+  control,
+  logIn,
+  pageText,
+  pathIs,
+  signUp,
+  textShows,
+  waitUntil,
+} from "./fixtures/tabSteps";
+
+// The browser edition as a player gets it: `hexbuster-server --web` serving the built pages and
+// the browser host, no test shim, in every browser engine that runs on this machine.
+const editionDir = resolve(__dirname, "../../out-browser");
+const password = "pass123";
+let nameCounter = 0;
+const freshName = (stem: string) => `${stem}${Date.now().toString(36)}${nameCounter++}`;
+
+/** The size and place of the page in the tab, and whether the window controls show. */
+const layout = `(() => {
+  const box = document.body.getBoundingClientRect();
+  const controls = document.querySelector(".title-bar__controls");
+  return { width: box.width, height: box.height,
+           centred: Math.abs(box.left - (innerWidth - box.width) / 2) <= 1,
+           controlsShown: controls ? getComputedStyle(controls).display !== "none" : false };
+})()`;
+
+async function bestScoreOf(backend: Backend, username: string): Promise<number | undefined> {
+  const users = (await (await fetch(`${backend.url}/users`)).json()) as {
+    username: string;
+    topScore: number;
+  }[];
+  return users.find((user) => user.username === username)?.topScore;
+}
+
+/** A page on another site (another host name for the loopback) that tries writes to the backend. */
+async function foreignSite(): Promise<{ url: string; close(): Promise<void> }> {
+  const server: Server = createServer((_, response) => {
+    response.writeHead(200, { "Content-Type": "text/html" });
+    response.end("<!doctype html><title>elsewhere</title><p>elsewhere</p>");
+  });
+  await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
+  const { port } = server.address() as AddressInfo;
+  return {
+    url: `http://localhost:${port}`,
+    close: () => new Promise((done) => server.close(() => done())),
+  };
+}
+
+describe.each(engines)("the browser edition in $name", ({ name, unavailable, launch }) => {
+  let engine: Engine;
+  let backend: Backend;
+  const tabs: Tab[] = [];
+  const open = async (path: string) => {
+    const tab = await engine.open();
+    tabs.push(tab);
+    await tab.goto(`${backend.url}${path}`);
+    return tab;
+  };
+
+  beforeAll(async () => {
+    if (unavailable) return;
+    [backend, engine] = await Promise.all([startBackend(["--web", editionDir]), launch()]);
+  }, 120_000);
+  afterAll(async () => {
+    await Promise.all(tabs.map((tab) => tab.close().catch(() => undefined)));
+    await engine?.close();
+    await backend?.close();
+  });
+  const test = it.skipIf(unavailable !== undefined);
+  if (unavailable) console.warn(`${name} does not run here: ${unavailable}`);
+
+  test("signs up into a home of the desktop's size and stays signed in across a reload", async () => {
+    const username = freshName("ada");
+    const tab = await open("/signin");
+    await signUp(tab, { email: `${username}@example.com`, username, password: "secret1" });
+    await pathIs(tab, "/home");
+    await textShows(tab, username);
+    expect(await tab.evaluate(pageText)).toContain(`${username}@example.com`);
+    expect(await tab.evaluate(layout)).toEqual({
+      width: 700,
+      height: 850,
+      centred: true,
+      controlsShown: false,
+    });
+
+    await tab.click(await control(tab, "Achievements"));
+    await pathIs(tab, "/home/achievements");
+    await tab.click(await control(tab, "Leaderboard"));
+    await pathIs(tab, "/home/leaderboard");
+    await textShows(tab, "Top score");
+    await tab.goto(`${backend.url}/home/leaderboard`);
+    await textShows(tab, username);
+    expect(await tab.evaluate("location.pathname")).toBe("/home/leaderboard");
+    // The music starts with the player's gestures on the home screen.
+    await waitUntil(tab, "true", "a moment");
+    expect(backend.log()).toMatch(/GET \/browser-host\/bg\.mp3 200/);
+  });
+
+  test("refuses a wrong password, then logs in to the profile", async () => {
+    const username = freshName("bea");
+    await seedAccount(backend.url, { username, password, scores: [300] });
+    const tab = await open("/login");
+    await logIn(tab, username, "wrong123");
+    await waitUntil(tab, `document.querySelector("[role=alert]")?.textContent`, "a refusal");
+    expect(await tab.evaluate("location.pathname")).toBe("/login");
+    expect(await tab.evaluate(layout)).toMatchObject({ width: 400, height: 650, centred: true });
+
+    await tab.goto(`${backend.url}/login`);
+    await logIn(tab, username, password);
+    await pathIs(tab, "/home");
+    await textShows(tab, "300 pt");
+  });
+
+  test("ranks the leaderboard and lists earned achievements first", async () => {
+    const stem = freshName("lb");
+    const players = [
+      { username: `${stem}a`, password, scores: [300], achievements: [1, 7] },
+      { username: `${stem}b`, password, scores: [900] },
+    ];
+    for (const player of players) await seedAccount(backend.url, player);
+    const tab = await open("/login");
+    await logIn(tab, players[0].username, password);
+    await pathIs(tab, "/home");
+    await tab.click(await control(tab, "Leaderboard"));
+    const ours = `[...document.querySelectorAll(".leaderboard-row")].map((row) => row.innerText
+       .replace(/\\s+/g, "")).filter((text) => text.includes(${JSON.stringify(stem)}))
+       .map((text) => text.replace(/^\\d+#/, "")).join(",")`;
+    expect(await waitUntil(tab, ours, "our rows")).toBe(`${stem}b900pt,${stem}a300pt`);
+
+    await tab.click(await control(tab, "Achievements"));
+    const cards = `[...document.querySelectorAll("[data-testid^=achievement-]")]
+       .map((card) => card.dataset.testid).join(",")`;
+    expect(await waitUntil(tab, cards, "achievement cards")).toMatch(
+      /^achievement-7,achievement-1,/,
+    );
+  });
+
+  test("plays a whole game with keys, with the unlock toast, back home with the score recorded", async () => {
+    const username = freshName("gam");
+    await seedAccount(backend.url, { username, password });
+    const tab = await open("/login");
+    await logIn(tab, username, password);
+    await pathIs(tab, "/home");
+    await tab.click(await control(tab, "Play"));
+    await pathIs(tab, "/play/index.html");
+    expect(await tab.evaluate(layout)).toMatchObject({ width: 809, height: 832, centred: true });
+    await textShows(tab, "Achievement unlocked", 60_000);
+    // Turn and fire until the troll faces end the game and the page goes home.
+    for (let round = 0; ; round++) {
+      if ((await tab.evaluate<string>("location.pathname").catch(() => "")) === "/home") break;
+      await tab.keyDown(round % 8 < 4 ? "ArrowLeft" : "ArrowRight");
+      await tab.press("Space");
+      await tab.keyUp(round % 8 < 4 ? "ArrowLeft" : "ArrowRight");
+      if (round % 12 === 11) await tab.press("KeyR");
+    }
+    await textShows(tab, username);
+    const scorePost = new RegExp(`POST /users/${username}/score/(\\d+) 200`);
+    await waitUntil(tab, "true", "the score post");
+    const posted = scorePost.exec(backend.log());
+    expect(posted, "the final score was recorded").not.toBeNull();
+    expect(await bestScoreOf(backend, username)).toBe(Number(posted![1]));
+    const earned = (await (
+      await fetch(`${backend.url}/users/${username}/achievements`)
+    ).json()) as { id: number }[];
+    expect(earned.map((entry) => entry.id)).toContain(1);
+  }, 300_000);
+
+  test("refuses writes that another site's page sends, signed in or not", async () => {
+    const username = freshName("vic");
+    await seedAccount(backend.url, { username, password });
+    const tab = await open("/login");
+    await logIn(tab, username, password);
+    await pathIs(tab, "/home");
+    const elsewhere = await foreignSite();
+    try {
+      await tab.goto(elsewhere.url);
+      const intruder = freshName("intruder");
+      const sent = await tab.evaluate<string[]>(`Promise.all([
+        fetch(${JSON.stringify(`${backend.url}/users/${username}/score/999`)},
+              { method: "POST", mode: "no-cors", credentials: "include" }),
+        fetch(${JSON.stringify(`${backend.url}/user/signin`)},
+              { method: "POST", mode: "no-cors", headers: { "Content-Type": "text/plain" },
+                body: ${JSON.stringify(JSON.stringify({ username: intruder, email: "i@example.com", password }))} }),
+      ].map((request) => request.then(() => "sent", (error) => "failed: " + error)))`);
+      expect(sent).toHaveLength(2);
+      await waitUntil(tab, "true", "the requests to land");
+      expect(await bestScoreOf(backend, username)).toBe(0);
+      expect(await bestScoreOf(backend, intruder)).toBeUndefined();
+      expect(backend.log()).toMatch(/POST \/user\/signin 403/);
+    } finally {
+      await elsewhere.close();
+    }
+  });
+});
