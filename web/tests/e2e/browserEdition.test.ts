@@ -137,8 +137,10 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     await tab.click(await control(tab, "Achievements"));
     const cards = `[...document.querySelectorAll("[data-testid^=achievement-]")]
        .map((card) => card.dataset.testid).join(",")`;
-    expect(await waitUntil(tab, cards, "achievement cards")).toMatch(
-      /^achievement-7,achievement-1,/,
+    await waitUntil(
+      tab,
+      `${cards}.startsWith("achievement-7,achievement-1,achievement-")`,
+      "the earned achievements first",
     );
   });
 
