@@ -1,7 +1,7 @@
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { resolve } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { seedAccount } from "./fixtures/appSession";
 import { startBackend, type Backend } from "./fixtures/backend";
 import { engines, type Engine, type Tab } from "./fixtures/engines";
@@ -23,13 +23,23 @@ let nameCounter = 0;
 const freshName = (stem: string) => `${stem}${Date.now().toString(36)}${nameCounter++}`;
 
 /** The size and place of the page in the tab, and whether the window controls show. */
-const layout = `(() => {
+const layout = `document.body && (() => {
   const box = document.body.getBoundingClientRect();
   const controls = document.querySelector(".title-bar__controls");
   return { width: box.width, height: box.height,
            centred: Math.abs(box.left - (innerWidth - box.width) / 2) <= 1,
            controlsShown: controls ? getComputedStyle(controls).display !== "none" : false };
 })()`;
+
+/** Waits for the server's request log to show a line, and answers its match. */
+async function logged(backend: Backend, line: RegExp, within = 20_000): Promise<RegExpExecArray> {
+  for (const deadline = Date.now() + within; ;) {
+    const found = line.exec(backend.log());
+    if (found) return found;
+    if (Date.now() > deadline) throw new Error(`the server never logged ${line}`);
+    await new Promise((wait) => setTimeout(wait, 150));
+  }
+}
 
 async function bestScoreOf(backend: Backend, username: string): Promise<number | undefined> {
   const users = (await (await fetch(`${backend.url}/users`)).json()) as {
@@ -68,8 +78,11 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     if (unavailable) return;
     [backend, engine] = await Promise.all([startBackend(["--web", editionDir]), launch()]);
   }, 120_000);
+  // Each test's tabs close with it: WebKit's driver holds one session at a time.
+  afterEach(async () => {
+    await Promise.all(tabs.splice(0).map((tab) => tab.close().catch(() => undefined)));
+  });
   afterAll(async () => {
-    await Promise.all(tabs.map((tab) => tab.close().catch(() => undefined)));
     await engine?.close();
     await backend?.close();
   });
@@ -83,7 +96,7 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     await pathIs(tab, "/home");
     await textShows(tab, username);
     expect(await tab.evaluate(pageText)).toContain(`${username}@example.com`);
-    expect(await tab.evaluate(layout)).toEqual({
+    expect(await waitUntil(tab, layout, "the page's layout")).toEqual({
       width: 700,
       height: 850,
       centred: true,
@@ -92,6 +105,12 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
 
     await tab.click(await control(tab, "Achievements"));
     await pathIs(tab, "/home/achievements");
+    // The menu moves once the list is in; a click in between would miss it.
+    await waitUntil(
+      tab,
+      `document.querySelector("[data-testid^=achievement-]") !== null`,
+      "achievements",
+    );
     await tab.click(await control(tab, "Leaderboard"));
     await pathIs(tab, "/home/leaderboard");
     await textShows(tab, "Top score");
@@ -99,8 +118,7 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     await textShows(tab, username);
     expect(await tab.evaluate("location.pathname")).toBe("/home/leaderboard");
     // The music starts with the player's gestures on the home screen.
-    await waitUntil(tab, "true", "a moment");
-    expect(backend.log()).toMatch(/GET \/browser-host\/bg\.mp3 200/);
+    await logged(backend, /GET \/browser-host\/bg\.mp3 200/);
   });
 
   test("refuses a wrong password, then logs in to the profile", async () => {
@@ -110,7 +128,11 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     await logIn(tab, username, "wrong123");
     await waitUntil(tab, `document.querySelector("[role=alert]")?.textContent`, "a refusal");
     expect(await tab.evaluate("location.pathname")).toBe("/login");
-    expect(await tab.evaluate(layout)).toMatchObject({ width: 400, height: 650, centred: true });
+    expect(await waitUntil(tab, layout, "the page's layout")).toMatchObject({
+      width: 400,
+      height: 650,
+      centred: true,
+    });
 
     await tab.goto(`${backend.url}/login`);
     await logIn(tab, username, password);
@@ -152,7 +174,11 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     await pathIs(tab, "/home");
     await tab.click(await control(tab, "Play"));
     await pathIs(tab, "/play/index.html");
-    expect(await tab.evaluate(layout)).toMatchObject({ width: 809, height: 832, centred: true });
+    expect(await waitUntil(tab, layout, "the page's layout")).toMatchObject({
+      width: 809,
+      height: 832,
+      centred: true,
+    });
     await textShows(tab, "Achievement unlocked", 60_000);
     // Turn and fire until the troll faces end the game and the page goes home.
     for (let round = 0; ; round++) {
@@ -163,11 +189,8 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
       if (round % 12 === 11) await tab.press("KeyR");
     }
     await textShows(tab, username);
-    const scorePost = new RegExp(`POST /users/${username}/score/(\\d+) 200`);
-    await waitUntil(tab, "true", "the score post");
-    const posted = scorePost.exec(backend.log());
-    expect(posted, "the final score was recorded").not.toBeNull();
-    expect(await bestScoreOf(backend, username)).toBe(Number(posted![1]));
+    const posted = await logged(backend, new RegExp(`POST /users/${username}/score/(\\d+) 200`));
+    expect(await bestScoreOf(backend, username)).toBe(Number(posted[1]));
     const earned = (await (
       await fetch(`${backend.url}/users/${username}/achievements`)
     ).json()) as { id: number }[];
@@ -192,10 +215,10 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
                 body: ${JSON.stringify(JSON.stringify({ username: intruder, email: "i@example.com", password }))} }),
       ].map((request) => request.then(() => "sent", (error) => "failed: " + error)))`);
       expect(sent).toHaveLength(2);
-      await waitUntil(tab, "true", "the requests to land");
+      await logged(backend, /POST \/user\/signin 403/);
+      await logged(backend, new RegExp(`POST /users/${username}/score/999 (401|403)`));
       expect(await bestScoreOf(backend, username)).toBe(0);
       expect(await bestScoreOf(backend, intruder)).toBeUndefined();
-      expect(backend.log()).toMatch(/POST \/user\/signin 403/);
     } finally {
       await elsewhere.close();
     }
