@@ -165,7 +165,7 @@ test("the play page runs the game module and shows an unlock toast under the pol
   await page.evaluate(
     `import("/play/snippets/game/src/toast.js").then((bridge) => bridge.show_toast(2))`,
   );
-  await page.locator(".toast-div img").waitFor();
+  await page.locator('.toast-div img[src$="/3.png"]').waitFor();
   await page.waitForTimeout(500); // the toast's entry transition, for the screenshot
   await page.screenshot({ path: join(shots, "play.png") });
   assert.deepEqual(await violationsOf(page), []);
