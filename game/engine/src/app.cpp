@@ -11,8 +11,9 @@
 
 namespace engine {
 namespace {
-Platform* active_platform = nullptr;
-}
+// Per thread: a server replays several games at once, each on its own thread.
+thread_local Platform* active_platform = nullptr;
+}  // namespace
 
 Platform* current_platform() {
     return active_platform;
