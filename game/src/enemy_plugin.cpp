@@ -153,6 +153,7 @@ void raise_difficulty(Global& global) {
     // The level only labels the rate steps; past 255 it stays there instead of wrapping to 0, which
     // would bring back the steep early steps.
     if (global.difficulty < max_difficulty) ++global.difficulty;
+    // "difficiulty" is the log line's kept spelling, as the game has always printed it.
     engine::log::info("difficiulty : " + std::to_string(global.difficulty) +
                       "  |  spawn rate : " + engine::format_float(global.spawn_rate));
 }
@@ -405,6 +406,8 @@ void Enemy::update_position(engine::World& world, engine::Commands& commands) {
                 commands.despawn(entity);
                 return;
             }
+            // Deliberate: the movement ticks the enemy's timer and Enemy::handle_timer ticks it
+            // again, so a knock-back lasts half its nominal time; the game's pace depends on it.
             enemy.timer.tick(step);
             Vec3 destination;
             if (enemy.kind.is_monster_face()) {
