@@ -406,7 +406,7 @@ void Enemy::update_position(engine::World& world, engine::Commands& commands) {
                 commands.despawn(entity);
                 return;
             }
-            // Deliberate: the movement ticks the enemy's timer and Enemy::handle_timer ticks it
+            // Deliberate: this system ticks the enemy's timer and Enemy::handle_timer ticks it
             // again, so a knock-back lasts half its nominal time; the game's pace depends on it.
             enemy.timer.tick(step);
             Vec3 destination;
