@@ -20,7 +20,11 @@ function install(pageUrl, appOrigin) {
     Headers,
     Element: class {},
   });
-  vm.runInContext(`(${installer.trim().replace(/;$/, "")})("http://127.0.0.1:8787", ${JSON.stringify(appOrigin)});`, context);
+  // Composed as the host composes it (bridge_script.cpp.in).
+  vm.runInContext(
+    `(() => {\n${installer}\ninstallHost("http://127.0.0.1:8787", ${JSON.stringify(appOrigin)});\n})();`,
+    context,
+  );
   return "host" in window;
 }
 
