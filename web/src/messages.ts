@@ -25,7 +25,7 @@ export const messages = {
       `The server did not accept the sign-up (error ${status}).`,
   },
   server: {
-    unreachable: "Cannot reach the server. Check your connection and try again.",
+    unreachable: "Cannot reach the server. Please try again.",
     busy: (retryAfterSeconds?: number) =>
       retryAfterSeconds === undefined
         ? "The server is busy. Try again in a moment."
@@ -34,7 +34,7 @@ export const messages = {
       retryAfterSeconds === undefined
         ? "Too many attempts. Wait a little and try again."
         : `Too many attempts. Try again in ${wait(retryAfterSeconds)}.`,
-    awayLine: "The server cannot be reached right now. This line goes once it answers again.",
+    awayLine: "The server cannot be reached right now. Trying again…",
   },
   loading: {
     leaderboardFailed: "Could not load the leaderboard.",

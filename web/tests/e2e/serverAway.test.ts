@@ -7,7 +7,7 @@ const session = useAppSession();
 let nameCounter = 0;
 const freshName = (stem: string) => `${stem}${Date.now().toString(36)}${nameCounter++}`;
 
-const cannotReach = "Cannot reach the server. Check your connection and try again.";
+const cannotReach = "Cannot reach the server. Please try again.";
 const awayLine = (page: Page) => page.getByText(/The server cannot be reached right now/);
 
 // Whatever a test did to the server, the next one finds it running.

@@ -8,7 +8,7 @@ const answer = (status: number, data: unknown = null, retryAfter?: number): Outc
 });
 const noAnswer: Outcome = { answered: false, error: new Error("connection refused") };
 
-const unreachable = "Cannot reach the server. Check your connection and try again.";
+const unreachable = "Cannot reach the server. Please try again.";
 
 describe("what the login and sign-up screens say when the server does not let the player in", () => {
   it.each<[string, Outcome, string, string]>([

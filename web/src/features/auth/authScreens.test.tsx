@@ -59,7 +59,7 @@ describe("the login screen", () => {
     });
     renderScreen("/login", <LoginScreen />);
     await userEvent.type(screen.getByLabelText("Password"), "secret{Enter}");
-    await screen.findByText("Cannot reach the server. Check your connection and try again.");
+    await screen.findByText("Cannot reach the server. Please try again.");
     expect(console.mock.calls).toEqual([["connection refused"]]);
   });
 
@@ -99,7 +99,7 @@ describe("the sign-up screen", () => {
       () => {
         throw new Error("offline");
       },
-      "Cannot reach the server. Check your connection and try again.",
+      "Cannot reach the server. Please try again.",
     ],
   ])("answers %s with its message", async (_case, answer, message) => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
