@@ -87,7 +87,9 @@ TEST_P(Abuse, AFloodOfLoginsIsToldBusyInsteadOfQueueingWithoutEnd) {
     for (auto& connection : flood) {
         const auto reply = parse_reply(connection->read_to_end());
         ++statuses[reply.status];
-        if (reply.status == 503) EXPECT_TRUE(reply.headers.contains("retry-after"));
+        if (reply.status == 503) {
+            EXPECT_TRUE(reply.headers.contains("retry-after"));
+        }
     }
     EXPECT_GT(statuses[503], 0) << "no login was refused as busy";
     EXPECT_EQ(statuses[401] + statuses[503], 300);

@@ -72,8 +72,9 @@ TEST_P(Accounts, LookAlikeNamesAndBadAddressesAreRefused) {
     for (const auto& test : look_alikes) {
         const auto reply = client.send("POST", "/user/signin", sign_up(test.username, test.email));
         EXPECT_EQ(reply.status, test.status) << test.name << ": " << reply.body;
-        if (test.status != 201)
+        if (test.status != 201) {
             EXPECT_TRUE(Json::parse(reply.body)["error"].is_string()) << test.name;
+        }
     }
     const auto board = Json::parse(client.send("GET", "/users").body);
     std::vector<std::string> names;
@@ -150,7 +151,7 @@ TEST_P(Accounts, TheCachedLeaderboardFollowsScoresBelowAtAndAboveItsLowestEntry)
         {"cat", 10, "ben:20 ann:10 "},  // at it: ties go by name
         {"cat", 15, "ben:20 cat:15 "},  // above it
         {"ann", 30, "ann:30 ben:20 "},  // from outside to the top
-        {"ben", 25, "ann:30 ben:20 "},  // no new best: nothing changes
+        {"ben", 15, "ann:30 ben:20 "},  // no new best: nothing changes
     };
     for (const auto& step : steps) {
         auto& player = players.at(step.user);

@@ -33,8 +33,9 @@ bool board_shows(int port, const std::string& name, int score) {
 class SeveralInstances : public ::testing::Test {
   protected:
     void SetUp() override {
-        database_ = TestDatabase::create(Backend::postgresql);
-        if (!database_) GTEST_SKIP() << postgres_unavailable;
+        auto database = TestDatabase::create(Backend::postgresql);
+        if (!database) GTEST_SKIP() << postgres_unavailable;
+        database_.emplace(std::move(*database));
         first_ = std::make_unique<ServerProcess>(database_->url());
         second_ = std::make_unique<ServerProcess>(database_->url());
     }
