@@ -13,7 +13,6 @@
 namespace hexbuster::testing {
 namespace {
 
-
 class Sessions : public RunningServer {};
 
 TEST_P(Sessions, LogoutEndsTheSessionAndClearsTheCookie) {
