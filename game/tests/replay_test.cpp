@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gameplay_fixture.hpp"
@@ -77,6 +78,27 @@ TEST(Replay, AScriptedGameReplaysToItsScoreAndAchievements) {
     EXPECT_EQ(outcome.final_score, game.score);
     EXPECT_EQ(outcome.achievements, game.achievements);
     EXPECT_EQ(outcome.fixed_steps, game.steps);
+}
+
+TEST(Replay, ReplaysOnSeveralThreadsAtOnceEachReachTheirOwnEnd) {
+    // A server replays on a pool: games running side by side must not reach each other's bridge.
+    const auto& game = ended_game();
+    const Bytes cut = reencoded(game.recording, 3000);
+    std::vector<std::variant<Outcome, Refusal>> results(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] {
+            results[i] = hexbuster::replay::replay(i % 2 == 0 ? game.recording : cut, generous);
+        });
+    for (auto& thread : threads) thread.join();
+    const Outcome alone = replayed(cut);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        ASSERT_TRUE(std::holds_alternative<Outcome>(results[i]));
+        const Outcome& outcome = std::get<Outcome>(results[i]);
+        EXPECT_EQ(outcome.achievements, i % 2 == 0 ? game.achievements : alone.achievements);
+        EXPECT_EQ(outcome.final_score, i % 2 == 0 ? game.score : alone.final_score);
+        EXPECT_EQ(outcome.fixed_steps, i % 2 == 0 ? game.steps : alone.fixed_steps);
+    }
 }
 
 TEST(Replay, AGameCutShortHasNotEndedAndPostedTheAchievementsSoFar) {
