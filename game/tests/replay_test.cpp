@@ -80,25 +80,20 @@ TEST(Replay, AScriptedGameReplaysToItsScoreAndAchievements) {
     EXPECT_EQ(outcome.fixed_steps, game.steps);
 }
 
-TEST(Replay, ReplaysOnSeveralThreadsAtOnceEachReachTheirOwnEnd) {
-    // A server replays on a pool: games running side by side must not reach each other's bridge.
-    const auto& game = ended_game();
-    const Bytes cut = reencoded(game.recording, 3000);
-    std::vector<std::variant<Outcome, Refusal>> results(4);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < results.size(); ++i)
-        threads.emplace_back([&, i] {
-            results[i] = hexbuster::replay::replay(i % 2 == 0 ? game.recording : cut, generous);
-        });
-    for (auto& thread : threads) thread.join();
-    const Outcome alone = replayed(cut);
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        ASSERT_TRUE(std::holds_alternative<Outcome>(results[i]));
-        const Outcome& outcome = std::get<Outcome>(results[i]);
-        EXPECT_EQ(outcome.achievements, i % 2 == 0 ? game.achievements : alone.achievements);
-        EXPECT_EQ(outcome.final_score, i % 2 == 0 ? game.score : alone.final_score);
-        EXPECT_EQ(outcome.fixed_steps, i % 2 == 0 ? game.steps : alone.fixed_steps);
-    }
+TEST(Replay, AGameOnAnotherThreadDoesNotTakeOverThisThreadsBridge) {
+    // A server replays on a pool of threads: a game started on one thread must not receive the
+    // achievements and scores of a game running on another.
+    auto platform = std::make_unique<engine::HeadlessPlatform>();
+    const engine::HeadlessPlatform& here = *platform;
+    engine::App app(std::move(platform), 1);
+    std::unique_ptr<engine::App> elsewhere;
+    std::thread([&] {
+        elsewhere = std::make_unique<engine::App>(std::make_unique<engine::HeadlessPlatform>(), 2);
+        engine::bridge::post_achievement(3);
+    }).join();
+    engine::bridge::post_achievement(7);
+    ASSERT_EQ(here.bridge_calls().size(), 1u);
+    EXPECT_EQ(here.bridge_calls()[0].arg, 7u);
 }
 
 TEST(Replay, AGameCutShortHasNotEndedAndPostedTheAchievementsSoFar) {
