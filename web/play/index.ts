@@ -1,9 +1,11 @@
-// The play page: checks that somebody is signed in, then starts the game module in the canvas and
-// keeps the keyboard on it.
+// The play page: checks that somebody is signed in, takes a ticket for a ranked game, then starts
+// the game module in the canvas and keeps the keyboard on it.
 import { startGame } from "../../game/loader/game";
 import { applyInputRule } from "../src/app/inputRule";
 import { getUser, messageOf, type User } from "../src/host/bridge";
 import { PageBridge } from "./bridge";
+import { takeTicket } from "./runTicket";
+import { showNotice } from "./toast";
 import "./index.css";
 
 const gameModuleUrl = "/play/game_bg.wasm";
@@ -23,11 +25,13 @@ function localSeed(): bigint {
 async function play(canvas: HTMLCanvasElement, user: User) {
   canvas.addEventListener("blur", () => setTimeout(() => canvas.focus()));
   canvas.focus();
+  const ticket = await takeTicket(user.username);
+  if (!ticket) showNotice("Unranked game", "This game will not be ranked");
   await startGame({
     canvas,
     wasmUrl: gameModuleUrl,
-    bridge: new PageBridge(user),
-    start: { seed: localSeed() },
+    bridge: (run) => new PageBridge(user, ticket, run),
+    start: { seed: ticket?.seed ?? localSeed() },
   });
 }
 

@@ -2,6 +2,7 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { seedAccount, useAppSession } from "./fixtures/appSession";
 import type { AppWindow } from "./fixtures/browser";
+import { createHostFetch } from "./fixtures/hostFetch";
 
 // The play page's client area: 809 × 832 with the system frame on.
 const playViewport = { width: 809, height: 832 };
@@ -27,13 +28,70 @@ async function signInWindow(app: AppWindow, username: string) {
   );
 }
 
-async function openPlayPage(username: string): Promise<AppWindow> {
+/**
+ * Signs a fresh account in and opens the play page. `prepare` runs on the window before the page
+ * loads (to install init scripts that stand between the page and the host).
+ */
+async function openPlayPage(
+  username: string,
+  prepare?: (app: AppWindow) => Promise<void>,
+): Promise<AppWindow> {
   await seedAccount(session.backend.url, { username, password });
   const app = await session.open("/login", playViewport);
+  await prepare?.(app);
   await signInWindow(app, username);
   await app.page.goto(`${session.site.url}/play/index.html`);
   return app;
 }
+
+type Proof = { run: string; recording: string };
+
+interface HeldScorePost {
+  url: string;
+  proof: Proof;
+}
+
+/**
+ * Keeps the page's end-of-game score post from the backend and hands it to the test instead, so
+ * the test can send it, and altered copies of it, itself.
+ */
+async function holdScorePost(app: AppWindow): Promise<{ post: Promise<HeldScorePost> }> {
+  let hand: (post: HeldScorePost) => void = () => undefined;
+  const post = new Promise<HeldScorePost>((found) => (hand = found));
+  await app.context.exposeFunction("__holdScorePost", (url: string, proof: Proof) =>
+    hand({ url, proof }),
+  );
+  await app.context.addInitScript(() => {
+    const hold = (window as unknown as { __holdScorePost: (url: string, body: unknown) => void })
+      .__holdScorePost;
+    const send = window.host.fetch.bind(window.host);
+    window.host.fetch = ((url: string, options?: { body?: unknown }) => {
+      if (!/\/score\/\d+$/.test(url)) return send(url, options);
+      hold(url, options?.body);
+      return Promise.resolve({ ok: false, status: 0, data: {} });
+    }) as typeof window.host.fetch;
+  });
+  return { post };
+}
+
+/** A backend client signed in as `username`, outside the pages. */
+async function signedInClient(username: string) {
+  const send = createHostFetch();
+  const post = async (url: string, body?: unknown) => {
+    const { status, text } = await send(url, {
+      method: "POST",
+      headers: body === undefined ? {} : { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    return { status, data: text === "" ? {} : (JSON.parse(text) as Record<string, unknown>) };
+  };
+  const login = await post(`${session.backend.url}/user/login`, { username, password });
+  if (login.status !== 200) throw new Error(`login of ${username} answered ${login.status}`);
+  return { post };
+}
+
+const userUrl = (username: string) =>
+  `${session.backend.url}/users/${encodeURIComponent(username)}`;
 
 /** How many pixels of the game canvas are not black: the arena, turret and HUD once the game draws. */
 const litPixels = (page: Page) =>
@@ -164,4 +222,91 @@ describe("the play page in the browser against the real backend", () => {
     await expect.poll(() => bestScoreOf(username)).toBe(finalScore);
     await app.page.getByText(`${finalScore} pt`, { exact: true }).waitFor();
   }, 180_000);
+});
+
+describe("ranked games: the backend records only what it has seen played", () => {
+  it("records a game played with keys to its end once its replay reaches the score, and refuses every proof that does not hold", async () => {
+    const username = freshName("ranked");
+    let held!: { post: Promise<HeldScorePost> };
+    const app = await openPlayPage(username, async (app) => {
+      held = await holdScorePost(app);
+    });
+    await playToTheEnd(app);
+    const { url, proof } = await held.post;
+    const finalScore = (await storedUser(app)).topScore;
+    expect(url).toBe(`${userUrl(username)}/score/${finalScore}`);
+
+    const player = await signedInClient(username);
+    const other = freshName("other");
+    await seedAccount(session.backend.url, { username: other, password });
+    const othersTicket = await (await signedInClient(other)).post(`${userUrl(other)}/runs`);
+    expect(othersTicket.status).toBe(201);
+
+    const recording = Buffer.from(proof.recording, "base64");
+    const flipped = Buffer.from(recording);
+    flipped[flipped.length >> 1] ^= 0x10;
+    const refused: [string, string, Proof | undefined, number][] = [
+      ["the score changed by one", `${userUrl(username)}/score/${finalScore + 1}`, proof, 422],
+      [
+        "one byte of the recording flipped",
+        url,
+        { ...proof, recording: flipped.toString("base64") },
+        422,
+      ],
+      [
+        "the recording cut short",
+        url,
+        { ...proof, recording: recording.subarray(0, recording.length >> 1).toString("base64") },
+        422,
+      ],
+      ["another user's ticket", url, { ...proof, run: String(othersTicket.data.run) }, 422],
+      ["no body", url, undefined, 400],
+      ["achievement 7 the run never reached", `${userUrl(username)}/achievements/7`, proof, 422],
+    ];
+    for (const [what, target, body, status] of refused)
+      expect.soft((await player.post(target, body)).status, what).toBe(status);
+    expect(await bestScoreOf(username)).toBeUndefined();
+    expect((await fetch(`${userUrl(username)}/runs/best`)).status).toBe(404);
+    expect(await earned(username)).not.toContain(7);
+
+    // The proof as the page made it: the backend's native replay of the browser's recording ends on
+    // the same score.
+    expect(await player.post(url, proof)).toEqual({
+      status: 200,
+      data: { topScore: finalScore, verified: true },
+    });
+    expect(await bestScoreOf(username)).toBe(finalScore);
+    const best = await (await fetch(`${userUrl(username)}/runs/best`)).json();
+    expect(best).toMatchObject({ username, score: finalScore, recording: proof.recording });
+
+    // The ticket is spent: it carries no other score, and a retry answers the first result.
+    expect((await player.post(`${userUrl(username)}/score/${finalScore + 1}`, proof)).status).toBe(
+      422,
+    );
+    expect(await player.post(url, proof)).toEqual({
+      status: 200,
+      data: { topScore: finalScore, verified: true },
+    });
+    expect(await bestScoreOf(username)).toBe(finalScore);
+  }, 240_000);
+
+  it("plays an unranked game from a local seed when no ticket can be had, and says so once", async () => {
+    const username = freshName("unranked");
+    const app = await openPlayPage(username, async (app) => {
+      await app.context.addInitScript(() => {
+        const send = window.host.fetch.bind(window.host);
+        window.host.fetch = ((url: string, options?: unknown) =>
+          /\/runs$/.test(url)
+            ? Promise.reject(new Error("backend unreachable"))
+            : send(url, options as never)) as typeof window.host.fetch;
+      });
+    });
+    await expect.poll(() => litPixels(app.page), { timeout: 20_000 }).toBeGreaterThan(10_000);
+    const notice = app.page.locator(".toast-div", { hasText: "This game will not be ranked" });
+    await notice.waitFor();
+    await app.page.waitForTimeout(1000);
+    expect(await notice.count()).toBe(1);
+    expect(await app.page.getByText("Achievement unlocked !").count()).toBe(0);
+    expect(await earned(username)).toEqual([]);
+  });
 });
