@@ -1,11 +1,13 @@
 // The play page: checks that somebody is signed in, takes a ticket for a ranked game, then starts
-// the game module in the canvas and keeps the keyboard on it.
+// the game module in the canvas and keeps the keyboard on it. With ?watch=<username> it plays that
+// player's best run back instead (watch.ts).
 import { startGame } from "../../game/loader/game";
 import { applyInputRule } from "../src/app/inputRule";
 import { getUser, messageOf, type User } from "../src/host/bridge";
 import { PageBridge } from "./bridge";
 import { takeTicket } from "./runTicket";
 import { showNotice } from "./toast";
+import { watchBestRun } from "./watch";
 import "./index.css";
 
 const gameModuleUrl = "/play/game_bg.wasm";
@@ -48,8 +50,11 @@ async function main() {
     showNotLoggedIn(app);
     return;
   }
+  const canvas = document.getElementById("game-canvas") as HTMLCanvasElement;
+  const watched = new URLSearchParams(window.location.search).get("watch");
   try {
-    await play(document.getElementById("game-canvas") as HTMLCanvasElement, user as User);
+    if (watched !== null) await watchBestRun(app, canvas, watched, gameModuleUrl);
+    else await play(canvas, user as User);
   } catch (error) {
     console.error(messageOf(error));
   }

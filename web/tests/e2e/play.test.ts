@@ -3,6 +3,7 @@ import { describe, expect, it } from "vitest";
 import { seedAccount, useAppSession } from "./fixtures/appSession";
 import type { AppWindow } from "./fixtures/browser";
 import { createHostFetch } from "./fixtures/hostFetch";
+import { crc32 } from "node:zlib";
 
 // The play page's client area: 809 × 832 with the system frame on.
 const playViewport = { width: 809, height: 832 };
@@ -224,6 +225,9 @@ describe("the play page in the browser against the real backend", () => {
   }, 180_000);
 });
 
+/** A user whose best verified run the ranked-game test recorded, with its score. */
+let verifiedRun: { username: string; score: number; recording: string } | undefined;
+
 describe("ranked games: the backend records only what it has seen played", () => {
   it("records a game played with keys to its end once its replay reaches the score, and refuses every proof that does not hold", async () => {
     const username = freshName("ranked");
@@ -288,6 +292,7 @@ describe("ranked games: the backend records only what it has seen played", () =>
       data: { topScore: finalScore, verified: true },
     });
     expect(await bestScoreOf(username)).toBe(finalScore);
+    verifiedRun = { username, score: finalScore, recording: proof.recording };
   }, 240_000);
 
   it("plays an unranked game from a local seed when no ticket can be had, and says so once", async () => {
@@ -308,5 +313,81 @@ describe("ranked games: the backend records only what it has seen played", () =>
     expect(await notice.count()).toBe(1);
     expect(await app.page.getByText("Achievement unlocked !").count()).toBe(0);
     expect(await earned(username)).toEqual([]);
+  });
+});
+
+/**
+ * Opens the watch mode of the play page for `watched`. Every score the HUD draws and every backend
+ * call of the page reach the test; `bestRun` replaces the backend's answer for the run when given.
+ */
+async function openWatchPage(watched: string, bestRun?: unknown) {
+  const viewer = freshName("viewer");
+  const shown = { scores: [] as string[], calls: [] as string[] };
+  const app = await openPlayPage(viewer, async (app) => {
+    await app.context.exposeFunction("__scoreShown", (score: string) => shown.scores.push(score));
+    await app.context.exposeFunction("__backendCall", (call: string) => shown.calls.push(call));
+    await app.context.addInitScript((bestRun) => {
+      const report = window as unknown as {
+        __scoreShown(score: string): void;
+        __backendCall(call: string): void;
+      };
+      const fillText = CanvasRenderingContext2D.prototype.fillText;
+      let previous = "";
+      let lastScore = "";
+      CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+        if (previous === "Score : " && text !== lastScore) report.__scoreShown((lastScore = text));
+        previous = text;
+        return fillText.call(this, text, ...rest);
+      };
+      const send = window.host.fetch.bind(window.host);
+      window.host.fetch = ((url: string, options?: { method?: string }) => {
+        report.__backendCall(`${options?.method ?? "GET"} ${new URL(url).pathname}`);
+        if (bestRun !== undefined && url.endsWith("/runs/best"))
+          return Promise.resolve({ ok: true, status: 200, data: bestRun });
+        return send(url, options as never);
+      }) as typeof window.host.fetch;
+    }, bestRun);
+  });
+  await app.page.goto(`${session.site.url}/play/index.html?watch=${encodeURIComponent(watched)}`);
+  return { app, shown };
+}
+
+describe("watching a player's best run", () => {
+  const recorded = () => {
+    if (!verifiedRun) throw new Error("needs the verified run of the ranked-game test");
+    return verifiedRun;
+  };
+
+  it("plays the run back to the score it was recorded with, posts nothing and returns to the board", async () => {
+    const run = recorded();
+    const { app, shown } = await openWatchPage(run.username);
+    await app.page
+      .locator(".watch-banner", { hasText: `Watching ${run.username}: ${run.score} pt` })
+      .waitFor();
+    await app.page.waitForURL("**/home/leaderboard", { timeout: 200_000 });
+    expect(shown.scores.at(-1)).toBe(String(run.score));
+    expect(shown.calls).toEqual([`GET /users/${encodeURIComponent(run.username)}/runs/best`]);
+  }, 240_000);
+
+  it("returns to the board on Esc", async () => {
+    const { app, shown } = await openWatchPage(recorded().username);
+    await expect.poll(() => shown.scores.length, { timeout: 20_000 }).toBeGreaterThan(0);
+    await app.page.keyboard.press("Escape");
+    await app.page.waitForURL("**/home/leaderboard");
+  });
+
+  it("says so instead of playing a run recorded under other rules", async () => {
+    const run = recorded();
+    // The rules identity sits after the magic and the version; the checksum is kept valid, so
+    // only the identity differs.
+    const bytes = Buffer.from(run.recording, "base64");
+    bytes[5] ^= 0xff;
+    bytes.writeUInt32LE(crc32(bytes.subarray(0, bytes.length - 4)), bytes.length - 4);
+    const { app, shown } = await openWatchPage(run.username, {
+      ...run,
+      recording: bytes.toString("base64"),
+    });
+    await app.page.locator(".watch-banner", { hasText: "another version of the game" }).waitFor();
+    expect(shown.scores).toEqual([]);
   });
 });
