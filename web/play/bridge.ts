@@ -23,12 +23,16 @@ export class PageBridge implements GameBridge {
     return `${host().backend}/users/${encodeURIComponent(this.user.username)}`;
   }
 
-  /** POSTs `path` under the user with the run so far as its proof. */
+  /**
+   * POSTs `path` under the user with the run so far as its proof, through the host's outbox: a
+   * post the backend cannot take now is kept and sent again later, even after a restart.
+   */
   private postWithProof(path: string, ticket: RunTicket) {
     return host().fetch(`${this.userPath()}${path}`, {
       method: "POST",
       headers: { "Content-Type": "application/json" },
       body: runProof(ticket.run, this.run.recording()),
+      durable: true,
     });
   }
 
