@@ -20,7 +20,10 @@ function install(pageUrl, appOrigin) {
     Headers,
     Element: class {},
   });
-  vm.runInContext(`(${installer.trim().replace(/;$/, "")})("http://127.0.0.1:8787", ${JSON.stringify(appOrigin)});`, context);
+  vm.runInContext(
+    `(${installer.trim().replace(/;$/, "")})("http://127.0.0.1:8787", ${JSON.stringify(appOrigin)});`,
+    context,
+  );
   return "host" in window;
 }
 

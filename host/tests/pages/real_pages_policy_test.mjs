@@ -21,9 +21,17 @@ const policy = [...definition.split(";\n")[0].matchAll(/"((?:[^"\\]|\\.)*)"/g)]
 assert.match(policy, /frame-ancestors 'none'/);
 
 const types = {
-  ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png",
-  ".jpg": "image/jpeg", ".mp3": "audio/mpeg", ".woff2": "font/woff2", ".wasm": "application/wasm",
-  ".svg": "image/svg+xml", ".txt": "text/plain", ".json": "application/json",
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".png": "image/png",
+  ".jpg": "image/jpeg",
+  ".mp3": "audio/mpeg",
+  ".woff2": "font/woff2",
+  ".wasm": "application/wasm",
+  ".svg": "image/svg+xml",
+  ".txt": "text/plain",
+  ".json": "application/json",
 };
 const isFile = (path) => {
   try {
@@ -42,11 +50,19 @@ function fileFor(url) {
   }
 }
 
-const user = { username: "ada", email: "ada@example.com", password: "pw", topScore: 12, createdAt: "" };
+const user = {
+  username: "ada",
+  email: "ada@example.com",
+  password: "pw",
+  topScore: 12,
+  createdAt: "",
+};
 // Every backend call answered as a healthy backend would, without one.
 const backendAnswer = (url, method) => {
-  if (method === "POST" && /\/achievements\/\d+$/.test(url)) return { status: 201, text: '{"id":1}' };
-  if (/\/users$/.test(url)) return { status: 200, text: JSON.stringify([{ username: "ada", topScore: 12 }]) };
+  if (method === "POST" && /\/achievements\/\d+$/.test(url))
+    return { status: 201, text: '{"id":1}' };
+  if (/\/users$/.test(url))
+    return { status: 200, text: JSON.stringify([{ username: "ada", topScore: 12 }]) };
   if (/\/achievements$/.test(url)) return { status: 200, text: '[{"id":1},{"id":3}]' };
   return { status: 200, text: "{}" };
 };
@@ -66,7 +82,12 @@ before(async () => {
   browser = await chromium.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--autoplay-policy=no-user-gesture-required"],
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--no-first-run",
+      "--autoplay-policy=no-user-gesture-required",
+    ],
   });
 });
 after(async () => {
@@ -76,7 +97,9 @@ after(async () => {
 
 async function openPage(path, viewport) {
   const context = await browser.newContext({ viewport });
-  await context.exposeFunction("__backend", (url, options) => backendAnswer(url, options.method ?? "GET"));
+  await context.exposeFunction("__backend", (url, options) =>
+    backendAnswer(url, options.method ?? "GET"),
+  );
   // Stands in for the host's bridge; init scripts are not subject to the page's policy.
   await context.addInitScript(`
     window.__violations = [];
@@ -100,10 +123,16 @@ const violationsOf = (page) => page.evaluate(() => window.__violations);
 const loadedFonts = (page) =>
   page.evaluate(async () => {
     await document.fonts.ready;
-    return [...document.fonts].filter((font) => font.status === "loaded").map((font) => font.family);
+    return [...document.fonts]
+      .filter((font) => font.status === "loaded")
+      .map((font) => font.family);
   });
 const brokenImages = (page) =>
-  page.evaluate(() => [...document.images].filter((image) => !image.complete || image.naturalWidth === 0).map((image) => image.src));
+  page.evaluate(() =>
+    [...document.images]
+      .filter((image) => !image.complete || image.naturalWidth === 0)
+      .map((image) => image.src),
+  );
 
 const screens = [
   { path: "/login", viewport: { width: 400, height: 650 }, text: /login/i },
@@ -133,8 +162,10 @@ test("the play page runs the game module and shows an unlock toast under the pol
     const { data } = canvas.getContext("2d").getImageData(397, 397, 1, 1);
     return data[0] + data[1] + data[2] > 0;
   });
-  await page.evaluate(`import("/play/snippets/game/src/toast.js").then((bridge) => bridge.show_toast(2))`);
-  await page.locator(".toast-div img").waitFor();
+  await page.evaluate(
+    `import("/play/snippets/game/src/toast.js").then((bridge) => bridge.show_toast(2))`,
+  );
+  await page.locator('.toast-div img[src$="/3.png"]').waitFor();
   await page.waitForTimeout(500); // the toast's entry transition, for the screenshot
   await page.screenshot({ path: join(shots, "play.png") });
   assert.deepEqual(await violationsOf(page), []);

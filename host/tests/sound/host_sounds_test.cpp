@@ -225,7 +225,12 @@ TEST_P(SilentPlaybackTest, StaysSilentWithOneLineOnTheErrorOutput) {
         EXPECT_NO_THROW(sounds->play_laugh());
     }
 
-    const bool ended = wait_until([&] { return no_thread_beyond(threads_before); });
+    // SDL's ALSA driver keeps a device-watching thread of its own: there the report, the sound
+    // thread's last act, marks its end.
+    const bool ended = wait_until([&] {
+        return GetParam().breakage == Breakage::no_sound_card ? !errors_.lines().empty()
+                                                              : no_thread_beyond(threads_before);
+    });
     const std::string library_output = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ended) << "the sound thread never ended";
     EXPECT_EQ(library_output, "");

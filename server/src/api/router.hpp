@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/metrics.hpp"
 #include "http/message.hpp"
 
 namespace hexbuster::api {
@@ -21,17 +22,24 @@ class Router {
     // pattern: literal segments and {name} placeholders, e.g. "/users/{username}/score/{score}".
     void add(std::string method, std::string_view pattern, RouteHandler handler);
     void dispatch(const http::Request& request, const http::Respond& respond) const;
+    // Every answer from now on is counted in `metrics` (which must outlive the router).
+    void observe(Metrics& metrics) { metrics_ = &metrics; }
 
   private:
     struct Route {
+        std::string pattern;
         std::string method;
         std::vector<std::string> segments;  // "" stands for a placeholder
         RouteHandler handler;
     };
     static bool matches(const Route& route, const std::vector<std::string>& path,
                         PathParameters& parameters);
+    // `respond`, counting the answer under `route` and `method` when observed.
+    http::Respond counted(std::string_view route, std::string_view method,
+                          const http::Respond& respond) const;
 
     std::vector<Route> routes_;
+    Metrics* metrics_ = nullptr;
 };
 
 }  // namespace hexbuster::api

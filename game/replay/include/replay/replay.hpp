@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "replay/rules_identity.hpp"
+
 namespace hexbuster::replay {
 
 /// Two hours of play at the game's 60 fixed steps per second.
@@ -44,9 +46,8 @@ struct Refusal {
     std::string reason;
 };
 
-/// This build's rules identity: the lower-case hex SHA-256 digest of the game's code and assets,
-/// the same as the game module built from the same sources reports.
-std::string_view rules_identity();
+// rules_identity() (replay/rules_identity.hpp): this build's, as the game module built from the
+// same sources reports it.
 
 /// The recording's header alone (format version, rules identity, seed), checked but not replayed.
 std::variant<Header, Refusal> read_header(std::span<const std::uint8_t> recording);
