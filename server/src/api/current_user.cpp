@@ -1,5 +1,6 @@
 #include "api/current_user.hpp"
 
+#include "accounts/account_rules.hpp"
 #include "api/responses.hpp"
 #include "api/session_guard.hpp"
 #include "api/user_record.hpp"
@@ -9,7 +10,8 @@ namespace hexbuster::api {
 void current_user(Service& service, const http::Request& request, const PathParameters&,
                   http::Respond respond) {
     const auto owner = session_of(service, request);
-    const auto account = owner ? service.store.find_account(owner->username) : std::nullopt;
+    const auto name = owner ? accounts::username_for_lookup(owner->username) : std::nullopt;
+    const auto account = name ? service.store.find_account(*name) : std::nullopt;
     if (!account) {
         respond(error_response(http::Status::unauthorized, "not logged in"));
         return;

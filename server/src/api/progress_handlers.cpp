@@ -24,10 +24,9 @@ void list_users(Service& service, const http::Request&, const PathParameters&,
 
 void list_achievements(Service& service, const http::Request&, const PathParameters& path,
                        http::Respond respond) {
-    const auto& username = path[0];
     // A name that could never be registered is unknown without asking the database.
-    const auto earned =
-        accounts::username_problem(username) ? std::nullopt : service.store.achievements(username);
+    const auto name = accounts::username_for_lookup(path[0]);
+    const auto earned = name ? service.store.achievements(*name) : std::nullopt;
     if (!earned) {
         respond(error_response(http::Status::not_found, "no such user"));
         return;

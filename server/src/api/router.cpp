@@ -1,6 +1,7 @@
 #include "api/router.hpp"
 
 #include <cassert>
+#include <chrono>
 #include <exception>
 
 #include "api/request_target.hpp"
@@ -12,7 +13,7 @@ namespace hexbuster::api {
 void Router::add(std::string method, std::string_view pattern, RouteHandler handler) {
     const auto parsed = path_segments(pattern);
     assert(parsed && "route patterns are literal absolute paths");
-    Route route{std::move(method), {}, std::move(handler)};
+    Route route{std::string(pattern), std::move(method), {}, std::move(handler)};
     for (const auto& segment : *parsed) {
         const bool placeholder =
             segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
@@ -36,27 +37,37 @@ bool Router::matches(const Route& route, const std::vector<std::string>& path,
     return true;
 }
 
+http::Respond Router::counted(std::string_view route, std::string_view method,
+                              const http::Respond& respond) const {
+    if (!metrics_) return respond;
+    return [metrics = metrics_, route = std::string(route), method = std::string(method),
+            started = std::chrono::steady_clock::now(), respond](http::Response response) {
+        metrics->record(route, method, static_cast<int>(response.status),
+                        std::chrono::steady_clock::now() - started);
+        respond(std::move(response));
+    };
+}
+
 void Router::fallback(std::string method, RouteHandler handler) {
-    fallback_ = Route{std::move(method), {}, std::move(handler)};
+    fallback_ = Route{"pages", std::move(method), {}, std::move(handler)};
 }
 
-void Router::run(const RouteHandler& handler, const http::Request& request,
-                 const PathParameters& parameters, const http::Respond& respond) {
-    try {
-        handler(request, parameters, respond);
-    } catch (const std::exception& error) {
-        http::log_event(std::string("internal error: ") + error.what());
-        respond(error_response(http::Status::internal_server_error, "internal error"));
-    }
-}
-
-void Router::dispatch(const http::Request& request, const http::Respond& respond) const {
-    const bool has_fallback = fallback_ && fallback_->method == request.method;
+void Router::dispatch(const http::Request& request, const http::Respond& plain_respond) const {
+    // Labels come from our own routes, never from the request, so the counters stay bounded.
+    auto respond = counted("unmatched", "-", plain_respond);
     const auto path = path_segments(request.target);
-    if (!path && has_fallback) {
-        run(fallback_->handler, request, {}, respond);
-        return;
-    }
+    const auto fall_back = [&] {
+        if (!fallback_ || fallback_->method != request.method) return false;
+        const auto counted_respond = counted(fallback_->pattern, fallback_->method, plain_respond);
+        try {
+            fallback_->handler(request, {}, counted_respond);
+        } catch (const std::exception& error) {
+            http::log_event(std::string("internal error: ") + error.what());
+            counted_respond(error_response(http::Status::internal_server_error, "internal error"));
+        }
+        return true;
+    };
+    if (!path && fall_back()) return;
     if (!path) {
         respond(error_response(http::Status::bad_request, "malformed request target"));
         return;
@@ -69,13 +80,16 @@ void Router::dispatch(const http::Request& request, const http::Respond& respond
             allowed.append(allowed.empty() ? "" : ", ").append(route.method);
             continue;
         }
-        run(route.handler, request, parameters, respond);
+        respond = counted(route.pattern, route.method, plain_respond);
+        try {
+            route.handler(request, parameters, respond);
+        } catch (const std::exception& error) {
+            http::log_event(std::string("internal error: ") + error.what());
+            respond(error_response(http::Status::internal_server_error, "internal error"));
+        }
         return;
     }
-    if (allowed.empty() && has_fallback) {
-        run(fallback_->handler, request, {}, respond);
-        return;
-    }
+    if (allowed.empty() && fall_back()) return;
     if (allowed.empty()) {
         respond(error_response(http::Status::not_found, "no such resource"));
         return;

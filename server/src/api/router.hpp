@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/metrics.hpp"
 #include "http/message.hpp"
 
 namespace hexbuster::api {
@@ -25,21 +26,25 @@ class Router {
     // instead of 404; the path parameters it gets are empty.
     void fallback(std::string method, RouteHandler handler);
     void dispatch(const http::Request& request, const http::Respond& respond) const;
+    // Every answer from now on is counted in `metrics` (which must outlive the router).
+    void observe(Metrics& metrics) { metrics_ = &metrics; }
 
   private:
     struct Route {
+        std::string pattern;
         std::string method;
         std::vector<std::string> segments;  // "" stands for a placeholder
         RouteHandler handler;
     };
     static bool matches(const Route& route, const std::vector<std::string>& path,
                         PathParameters& parameters);
-
-    static void run(const RouteHandler& handler, const http::Request& request,
-                    const PathParameters& parameters, const http::Respond& respond);
+    // `respond`, counting the answer under `route` and `method` when observed.
+    http::Respond counted(std::string_view route, std::string_view method,
+                          const http::Respond& respond) const;
 
     std::vector<Route> routes_;
     std::optional<Route> fallback_;
+    Metrics* metrics_ = nullptr;
 };
 
 }  // namespace hexbuster::api

@@ -1,4 +1,5 @@
 #pragma once
+#include "accounts/attempt_throttle.hpp"
 #include "accounts/leaderboard.hpp"
 #include "accounts/password_hasher.hpp"
 #include "accounts/session_cache.hpp"
@@ -13,8 +14,12 @@ struct Service {
     accounts::Leaderboard& leaderboard;
     accounts::SessionCache& sessions;
     const accounts::PasswordHasher& hasher;
-    concurrency::WorkerPool& hashing_pool;  // password work only, never on a network thread
-    bool secure_cookies;                    // served over TLS
+    concurrency::WorkerPool& database_pool;  // every handler runs here, never on a network thread
+    concurrency::WorkerPool& hashing_pool;   // password work only
+    accounts::AttemptThrottle& logins_per_name;
+    accounts::AttemptThrottle& logins_per_address;
+    accounts::AttemptThrottle& sign_ups_per_address;
+    bool secure_cookies;  // served over TLS
 };
 
 }  // namespace hexbuster::api

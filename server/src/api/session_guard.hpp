@@ -11,6 +11,9 @@ namespace hexbuster::api {
 // Starts a session for the user and answers the Set-Cookie value that carries it.
 std::string open_session(Service& service, storage::UserId user);
 
+// Ends the request's session, if any, everywhere; answers the Set-Cookie value that clears it.
+std::string close_session(Service& service, const http::Request& request);
+
 // The user whose unexpired session the request's cookie carries.
 std::optional<storage::SessionOwner> session_of(Service& service, const http::Request& request);
 

@@ -2,6 +2,7 @@
 // The plain request and response the routes work with, free of any network library, so that
 // everything but the listener compiles quickly and can be fuzzed.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@ namespace hexbuster::http {
 enum class Status : int {
     ok = 200,
     created = 201,
+    no_content = 204,
     not_modified = 304,
     bad_request = 400,
     unauthorized = 401,
@@ -21,8 +23,10 @@ enum class Status : int {
     method_not_allowed = 405,
     conflict = 409,
     payload_too_large = 413,
+    too_many_requests = 429,
     request_header_fields_too_large = 431,
     internal_server_error = 500,
+    service_unavailable = 503,
 };
 
 struct Request {
@@ -30,6 +34,7 @@ struct Request {
     std::string target;
     std::string body;
     std::string cookie_header;
+    std::string client_address;  // the peer's IP address as text
     // The headers the browser edition reads: same-origin checks, encodings, revalidation.
     std::string host;
     std::string origin;
@@ -39,10 +44,11 @@ struct Request {
 
 struct Response {
     Status status = Status::ok;
-    std::string body;  // JSON, except the browser edition's pages
+    std::string body;  // JSON unless content_type says otherwise
     std::optional<std::string> set_cookie;
-    std::optional<std::string> allow;  // the methods a 405 names
-    std::string content_type = "application/json";
+    std::optional<std::string> allow;                 // the methods a 405 names
+    std::optional<std::chrono::seconds> retry_after;  // a 429 or 503: when to try again
+    const char* content_type = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;  // any further ones
 };
 

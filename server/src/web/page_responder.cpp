@@ -67,9 +67,12 @@ http::Response serve_page(const PageSet& pages, const http::Request& request) {
         response.status = http::Status::not_modified;
         return response;
     }
-    response.content_type = pages::content_type_for(
-        path,
-        {reinterpret_cast<const unsigned char*>(page->identity.data()), page->identity.size()});
+    // The table's types are literals: their text stays valid.
+    response.content_type =
+        pages::content_type_for(
+            path,
+            {reinterpret_cast<const unsigned char*>(page->identity.data()), page->identity.size()})
+            .data();
     if (brotli) {
         response.headers.emplace_back("Content-Encoding", "br");
         response.body = page->brotli;

@@ -1,6 +1,7 @@
 #include "support/test_database.hpp"
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -63,10 +64,26 @@ std::optional<TestDatabase> TestDatabase::create(Backend backend) {
     return database;
 }
 
+void TestDatabase::execute(const std::string& sql) const {
+    if (sqlite_file_.empty()) {
+        testing::execute(url_, sql);
+        return;
+    }
+    sqlite3* connection = nullptr;
+    sqlite3_open(sqlite_file_.c_str(), &connection);
+    sqlite3_busy_timeout(connection, 5000);
+    char* message = nullptr;
+    const int result = sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &message);
+    const std::string text = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(connection);
+    if (result != SQLITE_OK) throw std::runtime_error(sql + ": " + text);
+}
+
 void TestDatabase::drop_connections() const {
-    execute(url_,
-            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-            "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    testing::execute(url_,
+                     "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                     "WHERE datname = current_database() AND pid <> pg_backend_pid()");
 }
 
 TestDatabase::TestDatabase(TestDatabase&& other) noexcept

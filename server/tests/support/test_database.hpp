@@ -31,6 +31,9 @@ class TestDatabase {
     const std::string& url() const { return url_; }
     // PostgreSQL: ends every other connection to this database, as a server restart would.
     void drop_connections() const;
+    // Runs the test's own SQL (no outside input) directly on the database, as an administrator
+    // or an older version of the server would.
+    void execute(const std::string& sql) const;
     // The SQLite file, for tests that read it directly; empty for PostgreSQL.
     const std::filesystem::path& sqlite_file() const { return sqlite_file_; }
 

@@ -1,5 +1,7 @@
 #include "storage/postgres/pg_connection.hpp"
 
+#include <poll.h>
+
 #include <cstdlib>
 
 #include "storage/store.hpp"
@@ -27,8 +29,8 @@ int PgResult::changed_rows() const {
 
 PgConnection::PgConnection(const std::string& url) : connection_(PQconnectdb(url.c_str())) {
     if (!connection_ || PQstatus(connection_.get()) != CONNECTION_OK) {
-        throw StoreError(std::string("postgresql: cannot connect: ") +
-                         (connection_ ? PQerrorMessage(connection_.get()) : "out of memory"));
+        throw StoreUnavailable(std::string("postgresql: cannot connect: ") +
+                               (connection_ ? PQerrorMessage(connection_.get()) : "out of memory"));
     }
     execute("SET client_min_messages = warning");
 }
@@ -39,9 +41,23 @@ PgResult PgConnection::checked(PGresult* raw, std::string_view what) {
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         std::string message = raw ? PQresultErrorMessage(raw) : PQerrorMessage(connection_.get());
         while (!message.empty() && message.back() == '\n') message.pop_back();
+        if (PQstatus(connection_.get()) == CONNECTION_BAD)
+            throw StoreUnavailable(
+                std::string("postgresql: ").append(what).append(": ").append(message));
         throw StoreError(std::string("postgresql: ").append(what).append(": ").append(message));
     }
     return result;
+}
+
+bool PgConnection::usable() {
+    // An idle pooled connection has nothing to read: anything readable is the server's goodbye
+    // (an error message, then the end of the stream), which may take more than one read.
+    for (int reads = 0; reads < 4 && PQstatus(connection_.get()) == CONNECTION_OK; ++reads) {
+        pollfd readable{PQsocket(connection_.get()), POLLIN, 0};
+        if (poll(&readable, 1, 0) <= 0) break;
+        if (PQconsumeInput(connection_.get()) != 1) return false;
+    }
+    return PQstatus(connection_.get()) == CONNECTION_OK;
 }
 
 void PgConnection::execute(const char* sql) {
@@ -55,7 +71,12 @@ void PgConnection::prepare(const char* name, const char* sql) {
 PgResult PgConnection::run(const char* name, const std::vector<std::string>& parameters) {
     std::vector<const char*> values;
     values.reserve(parameters.size());
-    for (const auto& parameter : parameters) values.push_back(parameter.c_str());
+    for (const auto& parameter : parameters) {
+        // libpq would cut the text short at a NUL (SQLite would keep it): refuse it alike.
+        if (parameter.find('\0') != std::string::npos)
+            throw RefusedText("text must not contain NUL characters");
+        values.push_back(parameter.c_str());
+    }
     return checked(PQexecPrepared(connection_.get(), name, static_cast<int>(values.size()),
                                   values.data(), nullptr, nullptr, 0),
                    name);

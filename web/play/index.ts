@@ -1,0 +1,63 @@
+// The play page: checks that somebody is signed in, takes a ticket for a ranked game, then starts
+// the game module in the canvas and keeps the keyboard on it. With ?watch=<username> it plays that
+// player's best run back instead (watch.ts).
+import { startGame } from "../../game/loader/game";
+import { applyInputRule } from "../src/app/inputRule";
+import { getUser, messageOf, type User } from "../src/host/bridge";
+import { PageBridge } from "./bridge";
+import { takeTicket } from "./runTicket";
+import { showNotice } from "./toast";
+import { watchBestRun } from "./watch";
+import "./index.css";
+
+const gameModuleUrl = "/play/game_bg.wasm";
+
+function showNotLoggedIn(app: HTMLElement) {
+  const message = document.createElement("span");
+  message.textContent = "Not logged in";
+  message.style.color = "white";
+  app.replaceChildren(message);
+}
+
+function localSeed(): bigint {
+  const [low, high] = crypto.getRandomValues(new Uint32Array(2));
+  return (BigInt(high) << 32n) | BigInt(low);
+}
+
+async function play(canvas: HTMLCanvasElement, user: User) {
+  canvas.addEventListener("blur", () => setTimeout(() => canvas.focus()));
+  canvas.focus();
+  const ticket = await takeTicket(user.username);
+  if (!ticket) showNotice("Unranked game", "This game will not be ranked");
+  await startGame({
+    canvas,
+    wasmUrl: gameModuleUrl,
+    bridge: (run) => new PageBridge(user, ticket, run),
+    start: { seed: ticket?.seed ?? localSeed() },
+  });
+}
+
+async function main() {
+  applyInputRule(document);
+  let user: Partial<User> | null = null;
+  try {
+    user = await getUser();
+  } catch (error) {
+    console.error(messageOf(error));
+  }
+  const app = document.getElementById("app")!;
+  if (!user?.username) {
+    showNotLoggedIn(app);
+    return;
+  }
+  const canvas = document.getElementById("game-canvas") as HTMLCanvasElement;
+  const watched = new URLSearchParams(window.location.search).get("watch");
+  try {
+    if (watched !== null) await watchBestRun(app, canvas, watched, gameModuleUrl);
+    else await play(canvas, user as User);
+  } catch (error) {
+    console.error(messageOf(error));
+  }
+}
+
+void main();
