@@ -11,6 +11,8 @@ export interface HostResponse<T = unknown> {
   ok: boolean;
   status: number;
   data: T;
+  /** The answer's Retry-After in whole seconds (a date is turned into the seconds until it), when it has one. */
+  retryAfter?: number;
 }
 
 export interface HostFetchOptions {
