@@ -33,8 +33,8 @@ export function useBackendData<T>(
     return () => {
       current = false;
     };
-    // The request and the reader are fixed for a screen; a new attempt is what asks again.
-  }, [attempt]);
+    // Screens pass functions defined once, outside any component: only a new attempt asks again.
+  }, [request, read, attempt]);
 
   const retry = useCallback(() => {
     setLoaded({ state: "loading" });

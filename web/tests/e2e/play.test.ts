@@ -304,13 +304,25 @@ describe("ranked games: the backend records only what it has seen played", () =>
           /\/runs$/.test(url)
             ? Promise.reject(new Error("backend unreachable"))
             : send(url, options as never)) as typeof window.host.fetch;
+        // Counts the notices shown, whether or not they are still on screen.
+        (window as unknown as { noticesShown: number }).noticesShown = 0;
+        new MutationObserver((changes) => {
+          for (const change of changes)
+            for (const node of change.addedNodes)
+              if (node instanceof Element && node.textContent?.includes("will not be ranked"))
+                (window as unknown as { noticesShown: number }).noticesShown += 1;
+        }).observe(document, { childList: true, subtree: true });
       });
     });
     await expect.poll(() => litPixels(app.page), { timeout: 20_000 }).toBeGreaterThan(10_000);
-    const notice = app.page.locator(".toast-div", { hasText: "This game will not be ranked" });
-    await notice.waitFor();
-    await app.page.waitForTimeout(1000);
-    expect(await notice.count()).toBe(1);
+    await app.page
+      .locator(".toast-div", { hasText: "This game will not be ranked" })
+      .waitFor({ state: "attached" });
+    // Several seconds of play: achievement 1 came and went without a post.
+    await app.page.waitForTimeout(3000);
+    expect(
+      await app.page.evaluate(() => (window as unknown as { noticesShown: number }).noticesShown),
+    ).toBe(1);
     expect(await app.page.getByText("Achievement unlocked !").count()).toBe(0);
     expect(await earned(username)).toEqual([]);
   });

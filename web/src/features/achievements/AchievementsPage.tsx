@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from "react";
+import { useMemo, useState } from "react";
 import { getEarnedAchievements } from "../../api/backend";
 import { useBackendData } from "../../api/useBackendData";
 import { LoadFailed } from "../../components/LoadFailed";
