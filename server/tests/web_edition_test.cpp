@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/content_security_policy.hpp"
 #include "support/http_client.hpp"
 #include "support/server_process.hpp"
 #include "support/test_database.hpp"
@@ -148,11 +149,7 @@ TEST_F(WebEdition, AnswersEveryPathAsTheDesktopPageTableDoes) {
             EXPECT_EQ(headers["cache-control"],
                       page.immutable ? "public, max-age=31536000, immutable" : "no-cache")
                 << label;
-            const auto& policy = headers["content-security-policy"];
-            EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << label;
-            EXPECT_EQ(policy.find("'wasm-unsafe-eval'") != std::string::npos,
-                      std::string(page.served).starts_with("play/"))
-                << label << ": " << policy;
+            EXPECT_EQ(headers["content-security-policy"], pages::kContentSecurityPolicy) << label;
         }
     }
 }

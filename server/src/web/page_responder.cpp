@@ -1,9 +1,9 @@
 #include "web/page_responder.hpp"
 
+#include "pages/content_security_policy.hpp"
 #include "pages/content_type.hpp"
 #include "pages/request_path.hpp"
 #include "web/accept_encoding.hpp"
-#include "web/content_security_policy.hpp"
 
 namespace hexbuster::web {
 namespace {
@@ -42,13 +42,9 @@ std::string encoded_etag(std::string_view etag, bool brotli) {
 http::Response serve_page(const PageSet& pages, const http::Request& request) {
     const std::string path = pages::request_path(request.target, "");
     const auto candidates = pages::lookup_candidates(path);
-    std::string_view key;
     const Page* page = nullptr;
     for (const auto& candidate : candidates) {
-        if ((page = pages.find(candidate))) {
-            key = candidate;
-            break;
-        }
+        if ((page = pages.find(candidate))) break;
     }
     // Loading refuses a page set without the start page, the last candidate.
     const bool brotli = accepts_brotli(request.accept_encoding);
@@ -59,8 +55,7 @@ http::Response serve_page(const PageSet& pages, const http::Request& request) {
         {"Vary", "Accept-Encoding"},
         {"Cache-Control", std::string(page->hashed ? immutable : revalidate)},
         {"ETag", etag},
-        {"Content-Security-Policy",
-         std::string(key.starts_with("/play/") ? play_policy : pages_policy)},
+        {"Content-Security-Policy", std::string(pages::kContentSecurityPolicy)},
         {"X-Content-Type-Options", "nosniff"},
     };
     if (matches_any(request.if_none_match, etag)) {
