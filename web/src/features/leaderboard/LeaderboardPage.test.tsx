@@ -75,20 +75,30 @@ describe("the leaderboard", () => {
       url.endsWith("/rank") ? { status: 200, body: standing } : { status: 200, body: users };
   const ownRows = () => rows().filter((row) => row.getAttribute("aria-current") === "true");
 
-  it("highlights the signed-in player's row when it is on the board, and shows no second copy", async () => {
-    installHostShim(
-      answering(board(["ann", "ada", "bob"]), {
-        rank: 2,
-        topScore: 899,
-        around: [{ rank: 1, username: "ann", topScore: 900 }],
-      }),
-      { username: "ada" },
-    );
-    render(<LeaderboardPage />);
-    await waitFor(() => expect(ownRows()).toHaveLength(1));
-    expect(ownRows()[0].textContent).toContain("2#ada");
-    expect(screen.queryByRole("region", { name: "Your place" })).toBeNull();
-  });
+  it.each<[string, FakeAnswer]>([
+    [
+      "with its standing",
+      {
+        status: 200,
+        body: { rank: 2, topScore: 899, around: [{ rank: 1, username: "ann", topScore: 900 }] },
+      },
+    ],
+    ["without its standing", { status: 404 }],
+  ])(
+    "highlights the signed-in player's row on the board %s, with no second copy",
+    async (_case, standing) => {
+      vi.spyOn(console, "error").mockImplementation(() => undefined);
+      installHostShim(
+        (url) =>
+          url.endsWith("/rank") ? standing : { status: 200, body: board(["ann", "ada", "bob"]) },
+        { username: "ada" },
+      );
+      render(<LeaderboardPage />);
+      await waitFor(() => expect(ownRows()).toHaveLength(1));
+      expect(ownRows()[0].textContent).toContain("2#ada");
+      expect(screen.queryByRole("region", { name: "Your place" })).toBeNull();
+    },
+  );
 
   it("shows the player's place and two players either side under the board when off it", async () => {
     const around = [7, 8, 9, 10, 11, 12, 13].map((rank) => ({

@@ -1,3 +1,4 @@
+import { useEffect, useState } from "react";
 import { getRank, getUsers, type LeaderboardEntry } from "../../api/backend";
 import { readStanding } from "../../api/standing";
 import { useBackendData } from "../../api/useBackendData";
@@ -35,7 +36,13 @@ export function LeaderboardPage() {
   const [board, retry] = useBackendData(getUsers, toEntries);
   const [own] = useBackendData(standingOfTheSignedInUser, readOwnStanding);
   const entries = board.state === "loaded" ? board.data : [];
-  const ownName = own.state === "loaded" ? own.data.username : null;
+  // The own row is marked on the board even when the standing cannot be had.
+  const [ownName, setOwnName] = useState<string | null>(null);
+  useEffect(() => {
+    getUser()
+      .then((user) => setOwnName(user?.username || null))
+      .catch(() => undefined);
+  }, []);
   const ownOnBoard = entries.some((entry) => entry.username === ownName);
   const ownPlace = own.state === "loaded" && own.data.rank !== null ? own.data : null;
   const nearOwn =
