@@ -19,6 +19,8 @@ export interface HostFetchOptions {
   method?: string;
   headers?: Record<string, string>;
   body?: unknown;
+  /** Kept in the host's outbox and retried until answered for good (host/src/bridge/README.md). */
+  durable?: boolean;
 }
 
 /** The bridge the desktop host puts on every page before its scripts run. */
