@@ -36,6 +36,19 @@ export const messages = {
         : `Too many attempts. Try again in ${wait(retryAfterSeconds)}.`,
     awayLine: "The server cannot be reached right now. Trying again…",
   },
+  standing: {
+    /** "12.4 % of players" on an achievement card. */
+    share: (share: number) => `${(share * 100).toFixed(1)} % of players`,
+    yourPlace: "Your place",
+    watch: "Watch",
+    gamesPlayed: "Games played :",
+    verifiedBest: "Verified best :",
+    verifiedBestOn: (score: number, date: string) => `${score} pt on ${date}`,
+    noVerifiedBest: "none yet",
+    rank: "Rank :",
+    rankOf: (rank: number) => `${rank}#`,
+    notRanked: "not ranked yet",
+  },
   loading: {
     leaderboardFailed: "Could not load the leaderboard.",
     achievementsFailed: "Could not load your achievements.",

@@ -10,6 +10,11 @@ export const paths = {
   play: "/play/index.html",
 } as const;
 
+/** The play page in watch mode, replaying the best verified run of `username`. */
+export function watchPath(username: string): string {
+  return `${paths.play}?watch=${encodeURIComponent(username)}`;
+}
+
 /** App paths that get a document of their own in the build, so a direct load of each works. */
 export const documentPaths = [
   paths.start,

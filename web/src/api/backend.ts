@@ -11,6 +11,9 @@ export const backendUrls = {
   signin: () => `${host().backend}/user/signin`,
   users: () => `${host().backend}/users`,
   userAchievements: (username: string) => `${userPath(username)}/achievements`,
+  userRank: (username: string) => `${userPath(username)}/rank`,
+  userProfile: (username: string) => `${userPath(username)}/profile`,
+  achievementStats: () => `${host().backend}/achievements/stats`,
 };
 
 const jsonHeaders = { "Content-Type": "application/json" };
@@ -53,6 +56,18 @@ export function getUsers(): Promise<HostResponse> {
 
 export function getEarnedAchievements(username: string): Promise<HostResponse> {
   return send(backendUrls.userAchievements(username), { method: "GET" });
+}
+
+export function getRank(username: string): Promise<HostResponse> {
+  return send(backendUrls.userRank(username), { method: "GET" });
+}
+
+export function getProfile(username: string): Promise<HostResponse> {
+  return send(backendUrls.userProfile(username), { method: "GET" });
+}
+
+export function getAchievementStats(): Promise<HostResponse> {
+  return send(backendUrls.achievementStats(), { method: "GET" });
 }
 
 /** Asks the server for something cheap (the cached board), only to learn whether it answers. */

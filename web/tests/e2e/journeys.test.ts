@@ -72,7 +72,9 @@ describe("journeys in the browser against the real backend", () => {
       (await rows.allTextContents())
         .filter((text) => text.includes(stem))
         .map((text) => text.replace(/^\d+#/, ""));
-    await expect.poll(ours).toEqual([`${stem}b900 pt`, `${stem}c700 pt`, `${stem}a300 pt`]);
+    await expect
+      .poll(ours)
+      .toEqual([`${stem}b900 ptWatch`, `${stem}c700 ptWatch`, `${stem}a300 ptWatch`]);
     expect(await rows.first().getAttribute("class")).toContain("gradient-dashed-border");
   });
 

@@ -1,12 +1,14 @@
 import { Lock } from "lucide-react";
 import { tierClass, type Tier } from "../../components/tier";
+import { messages } from "../../messages";
 import { images } from "../../paths";
 import { rarityNames } from "./catalogue";
 import type { ShownEntry } from "./shownEntries";
 
 const rarityTier: Record<ShownEntry["rarity"], Tier> = { 3: "gold", 2: "purple", 1: "plain" };
 
-export function AchievementCard({ entry }: { entry: ShownEntry }) {
+/** One achievement; `share` is how many players have it (0 to 1), when the server said. */
+export function AchievementCard({ entry, share }: { entry: ShownEntry; share?: number }) {
   const classes = [
     "achievement-card",
     tierClass(rarityTier[entry.rarity]),
@@ -33,9 +35,14 @@ export function AchievementCard({ entry }: { entry: ShownEntry }) {
             <span className="achievement-card__description">{entry.description}</span>
           </div>
         </div>
-        <b className={`achievement-card__rarity achievement-card__rarity--${entry.rarity}`}>
-          {rarityNames[entry.rarity]}
-        </b>
+        <div className="achievement-card__end">
+          {share !== undefined && (
+            <span className="achievement-card__share">{messages.standing.share(share)}</span>
+          )}
+          <b className={`achievement-card__rarity achievement-card__rarity--${entry.rarity}`}>
+            {rarityNames[entry.rarity]}
+          </b>
+        </div>
       </div>
     </div>
   );

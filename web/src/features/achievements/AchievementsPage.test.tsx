@@ -22,7 +22,9 @@ describe("the achievements list", () => {
     });
     render(<AchievementsPage />);
     await waitFor(() => expect(shownIds()).toEqual([7, 1, 3, 4]));
-    expect(shim.requests[0].url).toBe("http://backend.test/users/a%2Fb%20%3Fc/achievements");
+    expect(shim.requests.map((request) => request.url)).toContain(
+      "http://backend.test/users/a%2Fb%20%3Fc/achievements",
+    );
   });
 
   it.each<[string, () => FakeAnswer]>([
@@ -73,5 +75,42 @@ describe("the achievements list", () => {
     await user.click(within(filters).getByRole("checkbox", { name: "Locked" }));
     expect(shownIds()).toEqual([3, 4, 7, 2]);
     expect(currentPage()).toBe("1");
+  });
+
+  it("shows on every card how many players have it, beside the tier", async () => {
+    installHostShim(
+      (url) =>
+        url.endsWith("/achievements/stats")
+          ? {
+              status: 200,
+              body: {
+                players: 8,
+                achievements: [1, 2, 3, 4, 5, 6, 7].map((id) => ({
+                  id,
+                  share: id === 3 ? 0.124 : 1 / id,
+                })),
+              },
+            }
+          : { status: 200, body: [] },
+      { username: "ada" },
+    );
+    render(<AchievementsPage />);
+    const card = await screen.findByTestId("achievement-3");
+    await within(card).findByText("12.4 % of players");
+    expect(within(card).getByText("Legandary")).toBeTruthy();
+    expect(within(screen.getByTestId("achievement-4")).getByText("25.0 % of players")).toBeTruthy();
+  });
+
+  it("shows the tiers alone when the shares cannot be had", async () => {
+    const shim = installHostShim(
+      (url) => (url.endsWith("/achievements/stats") ? { status: 503 } : { status: 200, body: [] }),
+      { username: "ada" },
+    );
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    render(<AchievementsPage />);
+    await waitFor(() => expect(shim.requests).toHaveLength(2));
+    await waitFor(() => expect(shownIds()).toEqual([3, 4, 7, 2]));
+    expect(screen.queryByText(/% of players/)).toBeNull();
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 });

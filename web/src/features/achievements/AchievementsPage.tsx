@@ -1,5 +1,6 @@
 import { useMemo, useState } from "react";
-import { getEarnedAchievements } from "../../api/backend";
+import { getAchievementStats, getEarnedAchievements } from "../../api/backend";
+import { readShares } from "../../api/standing";
 import { useBackendData } from "../../api/useBackendData";
 import { LoadFailed } from "../../components/LoadFailed";
 import { getUser } from "../../host/bridge";
@@ -22,6 +23,9 @@ async function earnedByTheSignedInUser() {
 export function AchievementsPage() {
   const [earnedList, retry] = useBackendData(earnedByTheSignedInUser, earnedIds);
   const earned = earnedList.state === "loaded" ? earnedList.data : nothingEarned;
+  // Without the shares the cards show their tier alone.
+  const [stats] = useBackendData(getAchievementStats, readShares);
+  const shares = stats.state === "loaded" ? stats.data : null;
   const [filters, setFilters] = useState<ReadonlySet<FilterKey>>(new Set(allFilterKeys));
   const [search, setSearch] = useState("");
   const [filtersOpen, setFiltersOpen] = useState(false);
@@ -66,7 +70,7 @@ export function AchievementsPage() {
       </div>
       <div className="achievements__cards" data-drag-region="">
         {pageSlice(shown, currentPage).map((entry) => (
-          <AchievementCard key={entry.id} entry={entry} />
+          <AchievementCard key={entry.id} entry={entry} share={shares?.get(entry.id)} />
         ))}
       </div>
       <Pager entryCount={shown.length} page={currentPage} onPage={setPage} />

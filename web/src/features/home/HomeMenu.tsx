@@ -1,7 +1,7 @@
 import { Award, Layers2, User, type LucideIcon } from "lucide-react";
 import { NavLink } from "react-router-dom";
-import { notifyHost } from "../../host/bridge";
 import { paths } from "../../paths";
+import { openPlayPage } from "./openPlayPage";
 
 interface MenuEntry {
   label: string;
@@ -18,15 +18,10 @@ const entries: readonly MenuEntry[] = [
   { label: "Leaderboard", to: paths.leaderboard, Icon: Layers2, iconSize: 23, leadingSpaces: 6 },
 ];
 
-function play() {
-  notifyHost("play");
-  window.location.assign(paths.play);
-}
-
 export function HomeMenu() {
   return (
     <nav className="home-menu selectDisable" data-drag-region="">
-      <button className="home-menu__play" type="button" onClick={play}>
+      <button className="home-menu__play" type="button" onClick={() => openPlayPage(paths.play)}>
         Play
       </button>
       {entries.map(({ label, to, Icon, iconSize, leadingSpaces }) => (

@@ -1,5 +1,9 @@
 import { useEffect, useState } from "react";
-import { getUser, type User } from "../../host/bridge";
+import { getProfile } from "../../api/backend";
+import { readProfile, type Profile } from "../../api/standing";
+import { useBackendData } from "../../api/useBackendData";
+import { getUser, type HostResponse, type User } from "../../host/bridge";
+import { messages } from "../../messages";
 
 type Shown = Pick<User, "username" | "email" | "topScore">;
 
@@ -10,8 +14,31 @@ const tips = [
   "Riffle Mode: hold [LeftShift] and shoot",
 ];
 
+async function profileOfTheSignedInUser(): Promise<HostResponse> {
+  return getProfile((await getUser())?.username ?? "");
+}
+
+// Dates as on the rest of the page's English texts, the same on every machine: "16 Dec 2026".
+const dayFormat = new Intl.DateTimeFormat("en-GB", {
+  day: "numeric",
+  month: "short",
+  year: "numeric",
+  timeZone: "UTC",
+});
+
+function verifiedBestText(best: Profile["verifiedBest"]): string {
+  if (best === null) return messages.standing.noVerifiedBest;
+  const date = new Date(best.date);
+  return messages.standing.verifiedBestOn(
+    best.score,
+    Number.isNaN(date.getTime()) ? best.date : dayFormat.format(date),
+  );
+}
+
 export function ProfilePage() {
   const [user, setUser] = useState<Shown>({ username: "", email: "", topScore: 0 });
+  // The standing comes from the server; without it the page shows what the host holds.
+  const [profile] = useBackendData(profileOfTheSignedInUser, readProfile);
 
   useEffect(() => {
     getUser()
@@ -40,6 +67,26 @@ export function ProfilePage() {
         <b>Best score :</b>
         <span>{`${user.topScore} pt`}</span>
       </div>
+      {profile.state === "loaded" && (
+        <>
+          <div className="profile__row">
+            <b>{messages.standing.gamesPlayed}</b>
+            <span>{profile.data.gamesPlayed}</span>
+          </div>
+          <div className="profile__row">
+            <b>{messages.standing.verifiedBest}</b>
+            <span>{verifiedBestText(profile.data.verifiedBest)}</span>
+          </div>
+          <div className="profile__row">
+            <b>{messages.standing.rank}</b>
+            <span>
+              {profile.data.rank === null
+                ? messages.standing.notRanked
+                : messages.standing.rankOf(profile.data.rank)}
+            </span>
+          </div>
+        </>
+      )}
       <div className="profile__row" />
       <div className="profile__row">
         <b className="profile__tips-heading">Keys/Tips :</b>

@@ -1,0 +1,39 @@
+import { messages } from "../../messages";
+import { watchPath } from "../../paths";
+import { openPlayPage } from "../home/openPlayPage";
+import { rankRowClass } from "./rankStyle";
+
+interface LeaderboardRowProps {
+  classement: number;
+  username: string;
+  topScore: number;
+  own: boolean;
+}
+
+/** One player on the board; every player there has a verified run, which "Watch" replays. */
+export function LeaderboardRow({ classement, username, topScore, own }: LeaderboardRowProps) {
+  const classes = [rankRowClass(classement), own ? "leaderboard-row--own" : "", "selectDisable"];
+  return (
+    <div className={classes.filter(Boolean).join(" ")} aria-current={own ? "true" : undefined}>
+      <div className="leaderboard-row__who">
+        <b className="leaderboard-row__rank">{`${classement}#`}</b>
+        <span>{username}</span>
+      </div>
+      <div className="leaderboard-row__end">
+        <span className="leaderboard-row__score">{`${topScore} pt`}</span>
+        <a
+          className="leaderboard-row__watch"
+          href={watchPath(username)}
+          draggable={false}
+          aria-label={`${messages.standing.watch} ${username}`}
+          onClick={(event) => {
+            event.preventDefault();
+            openPlayPage(watchPath(username));
+          }}
+        >
+          {messages.standing.watch}
+        </a>
+      </div>
+    </div>
+  );
+}
