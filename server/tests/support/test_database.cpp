@@ -81,9 +81,9 @@ void TestDatabase::execute(const std::string& sql) const {
 }
 
 void TestDatabase::drop_connections() const {
-    execute(url_,
-            "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
-            "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    testing::execute(url_,
+                     "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                     "WHERE datname = current_database() AND pid <> pg_backend_pid()");
 }
 
 TestDatabase::TestDatabase(TestDatabase&& other) noexcept
