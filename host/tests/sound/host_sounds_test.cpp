@@ -67,7 +67,7 @@ class HostSoundsTest : public ::testing::Test {
         setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
     }
 
-    std::unique_ptr<HostSounds> make_sounds(std::optional<std::filesystem::path> folder) {
+    std::unique_ptr<HostSounds> make_sounds(const std::optional<std::filesystem::path>& folder) {
         return make_host_sounds([folder] { return folder; }, errors_.sink());
     }
     std::unique_ptr<HostSounds> make_sounds() { return make_sounds(folder_.path()); }

@@ -100,7 +100,7 @@
 
   async function hostFetch(url, options = {}) {
     const target = String(url);
-    if (target !== shim.backend && !target.startsWith(`${shim.backend}/`)) {
+    if (!target.startsWith(`${shim.backend}/`)) {
       throw new Error(`url not allowed on the configured scope: ${target}`);
     }
     const { status, text, retryAfter } = await shim.send(target, {

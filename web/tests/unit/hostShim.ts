@@ -23,12 +23,13 @@ export interface InstalledShim {
 export function installHostShim(
   answer: (url: string) => FakeAnswer = () => ({ status: 200, body: {} }),
   user?: Partial<User>,
+  backend = "http://backend.test",
 ): InstalledShim {
   window.sessionStorage.clear();
   delete (window as unknown as { host?: unknown }).host;
   const requests: InstalledShim["requests"] = [];
   const shim = {
-    backend: "http://backend.test",
+    backend,
     user: user
       ? { username: "", email: "", password: "", topScore: 0, createdAt: "", ...user }
       : undefined,

@@ -27,6 +27,8 @@ struct Duration {
         nanos -= other.nanos;
         return *this;
     }
+    // clang-tidy 14 takes the defaulted <=> for a comparison of a pointer with 0.
+    // NOLINTNEXTLINE(modernize-use-nullptr)
     friend constexpr auto operator<=>(Duration, Duration) = default;
 };
 
