@@ -85,7 +85,9 @@ PageSet PageSet::load(const fs::path& folder, const PageSetLimits& limits) {
         page.identity = std::move(*identity);
         total += page.identity.size();
         page.etag = etag_of(page.identity);
-        std::string key = "/" + relative.substr(0, relative.size() - compressed_suffix.size());
+        // Appended, not "/" + substr(): gcc 12 warns (-Wrestrict) on that form without cause.
+        std::string key(1, '/');
+        key.append(relative, 0, relative.size() - compressed_suffix.size());
         page.hashed = key.starts_with(hashed_folder);
         set.pages_.emplace(std::move(key), std::move(page));
     }
