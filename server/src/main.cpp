@@ -15,6 +15,9 @@
 #include "config/options.hpp"
 #include "http/http_server.hpp"
 #include "http/request_log.hpp"
+#include "ranking/achievement_stats.hpp"
+#include "ranking/rank_index.hpp"
+#include "runs/replayer.hpp"
 #include "storage/open_store.hpp"
 
 namespace {
@@ -36,14 +39,22 @@ int serve(const config::Options& options) {
     accounts::SessionCache sessions(session_cache_capacity);
     const accounts::PasswordHasher hasher;
     concurrency::WorkerPool hashing_pool(hashing_threads);
-    api::Service service{*store, leaderboard, sessions, hasher, hashing_pool, options.tls()};
+    ranking::RankIndex ranks(*store);
+    ranking::AchievementStats achievement_stats(*store);
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    runs::Replayer replayer(runs::default_replayer_settings(cores));
+    api::Service service{*store,        leaderboard, sessions, hasher,           hashing_pool,
+                         options.tls(), replayer,    ranks,    achievement_stats};
     const auto router = api::make_router(service);
 
-    http::HttpServer server({options.listen_host, options.listen_port, options.tls_cert,
-                             options.tls_key, std::max(1U, std::thread::hardware_concurrency())},
-                            [&router](http::Request request, http::Respond respond) {
-                                router.dispatch(request, respond);
-                            });
+    http::HttpServer server(
+        {options.listen_host, options.listen_port, options.tls_cert, options.tls_key, cores,
+         [&router](std::string_view method, std::string_view target) {
+             return router.body_limit(method, target);
+         }},
+        [&router](http::Request request, http::Respond respond) {
+            router.dispatch(request, respond);
+        });
     http::log_event(std::string("listening on ") + server.bound_address() +
                     (options.tls() ? " (https)" : ""));
     server.run();

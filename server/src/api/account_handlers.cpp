@@ -33,6 +33,7 @@ http::Response create_account(Service& service, const SignUpForm& form) {
         {form.username, form.email, service.hasher.hash(form.password), clock::utc_timestamp()});
     if (!user) return error_response(http::Status::conflict, "user name is taken");
     service.leaderboard.account_created();
+    service.achievement_stats.player_joined();
     auto response = json_response(http::Status::created, {{"username", form.username}});
     response.set_cookie = open_session(service, *user);
     return response;

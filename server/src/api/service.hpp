@@ -3,6 +3,9 @@
 #include "accounts/password_hasher.hpp"
 #include "accounts/session_cache.hpp"
 #include "concurrency/worker_pool.hpp"
+#include "ranking/achievement_stats.hpp"
+#include "ranking/rank_index.hpp"
+#include "runs/replayer.hpp"
 #include "storage/store.hpp"
 
 namespace hexbuster::api {
@@ -15,6 +18,9 @@ struct Service {
     const accounts::PasswordHasher& hasher;
     concurrency::WorkerPool& hashing_pool;  // password work only, never on a network thread
     bool secure_cookies;                    // served over TLS
+    runs::Replayer& replayer;               // replays of runs, on a bounded pool of their own
+    ranking::RankIndex& ranks;
+    ranking::AchievementStats& achievement_stats;
 };
 
 }  // namespace hexbuster::api

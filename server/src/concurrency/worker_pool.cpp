@@ -24,6 +24,16 @@ void WorkerPool::submit(std::function<void()> work) {
     ready_.notify_one();
 }
 
+bool WorkerPool::try_submit(std::function<void()> work, std::size_t max_waiting) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (queue_.size() >= max_waiting) return false;
+        queue_.push_back(std::move(work));
+    }
+    ready_.notify_one();
+    return true;
+}
+
 void WorkerPool::run() {
     while (true) {
         std::function<void()> work;

@@ -18,6 +18,9 @@ class WorkerPool {
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void submit(std::function<void()> work);
+    // Queues the work only while fewer than `max_waiting` works wait for a thread; false (and
+    // the work dropped) when the queue is that full.
+    bool try_submit(std::function<void()> work, std::size_t max_waiting);
 
   private:
     void run();

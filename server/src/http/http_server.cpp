@@ -1,6 +1,11 @@
 #include "http/http_server.hpp"
 
-// Boost 1.74's Asio uses std::exchange without including <utility> under C++20.
+// Boost 1.74's Asio uses std::exchange without including <utility> under C++20: it comes first,
+// kept out of the include sorting.
+// clang-format off
+#include <utility>
+// clang-format on
+
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -10,12 +15,12 @@
 #include <cassert>
 #include <chrono>
 #include <csignal>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "http/request_log.hpp"
@@ -30,7 +35,8 @@ namespace ssl = boost::asio::ssl;
 using tcp = boost::asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint64_t body_limit = 16 * 1024;
+// Unless the route asks for more (ListenerSettings::body_limit).
+constexpr std::uint64_t default_body_limit = 16 * 1024;
 constexpr std::uint32_t header_limit = 8 * 1024;
 // A keep-alive connection may wait this long for its next request...
 constexpr auto idle_timeout = std::chrono::seconds(30);
@@ -53,6 +59,7 @@ class Connection {
 
 struct Shared {
     RequestHandler handler;
+    BodyLimit body_limit;
     std::atomic<bool> draining{false};
     std::mutex registry_mutex;
     std::unordered_map<Connection*, std::weak_ptr<Connection>> registry;
@@ -71,7 +78,8 @@ void close_gracefully(TlsStream& stream, std::shared_ptr<void> keep_alive) {
 }
 
 Response error_answer(Status status, const char* message) {
-    return {status, std::string(R"({"error":")") + message + "\"}", std::nullopt, std::nullopt};
+    return {status, std::string(R"({"error":")") + message + "\"}", std::nullopt, std::nullopt,
+            std::nullopt};
 }
 
 template <typename Stream>
@@ -138,7 +146,9 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         target_ = "-";
         parser_.emplace();
         parser_->header_limit(header_limit);
-        parser_->body_limit(body_limit);
+        // The route's own limit is known only once the header is in (read_body). Not boost::none:
+        // Beast 1.74 then refuses every body with a Content-Length.
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         beast::get_lowest_layer(stream_).expires_after(header_timeout);
         bhttp::async_read_header(
             stream_, buffer_, *parser_,
@@ -151,6 +161,11 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     void read_body() {
         method_ = std::string(parser_->get().method_string());
         target_ = std::string(parser_->get().target());
+        const auto limit =
+            shared_.body_limit ? shared_.body_limit(method_, target_) : default_body_limit;
+        if (parser_->content_length() && *parser_->content_length() > limit)
+            return refuse(bhttp::error::body_limit);
+        parser_->body_limit(limit);
         // Clients such as libcurl wait for this before sending a larger body.
         if (!parser_->is_done() &&
             beast::iequals(parser_->get()[bhttp::field::expect], "100-continue")) {
@@ -228,6 +243,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         message->set(bhttp::field::content_type, "application/json");
         if (answer.set_cookie) message->set(bhttp::field::set_cookie, *answer.set_cookie);
         if (answer.allow) message->set(bhttp::field::allow, *answer.allow);
+        if (answer.retry_after) message->set(bhttp::field::retry_after, *answer.retry_after);
         message->keep_alive(keep_alive_ && !draining_);
         message->body() = std::move(answer.body);
         message->prepare_payload();
@@ -272,6 +288,7 @@ struct HttpServer::Impl {
           acceptor(contexts.front()),
           signals(contexts.front(), SIGINT, SIGTERM) {
         shared.handler = std::move(handler);
+        shared.body_limit = settings.body_limit;
         for (auto& context : contexts) guards.push_back(net::make_work_guard(context));
         if (!settings.tls_cert.empty()) load_tls(settings);
         beast::error_code error;

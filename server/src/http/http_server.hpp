@@ -16,6 +16,7 @@ struct ListenerSettings {
     std::string tls_cert;    // empty: plain HTTP
     std::string tls_key;
     std::size_t threads = 1;
+    BodyLimit body_limit;  // empty: 16 KiB for every request
 };
 
 class HttpServer {

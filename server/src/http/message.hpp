@@ -2,9 +2,11 @@
 // The plain request and response the routes work with, free of any network library, so that
 // everything but the listener compiles quickly and can be fuzzed.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace hexbuster::http {
 
@@ -18,8 +20,10 @@ enum class Status : int {
     method_not_allowed = 405,
     conflict = 409,
     payload_too_large = 413,
+    unprocessable_entity = 422,
     request_header_fields_too_large = 431,
     internal_server_error = 500,
+    service_unavailable = 503,
 };
 
 struct Request {
@@ -33,12 +37,15 @@ struct Response {
     Status status = Status::ok;
     std::string body;  // always JSON
     std::optional<std::string> set_cookie;
-    std::optional<std::string> allow;  // the methods a 405 names
+    std::optional<std::string> allow;        // the methods a 405 names
+    std::optional<std::string> retry_after;  // seconds, for a 503 (busy)
 };
 
 // Called exactly once per request, from any thread; the listener hands the answer back to the
 // connection's own thread.
 using Respond = std::function<void(Response)>;
 using RequestHandler = std::function<void(Request, Respond)>;
+// The largest body the listener reads for a request line, asked once its header is in.
+using BodyLimit = std::function<std::uint64_t(std::string_view method, std::string_view target)>;
 
 }  // namespace hexbuster::http
