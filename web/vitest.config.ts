@@ -3,8 +3,10 @@ import { defineConfig } from "vitest/config";
 
 export default defineConfig({
   plugins: [react()],
+  // The game's loader keeps its tests beside it, outside this folder.
+  server: { fs: { allow: [".", "../game/loader"] } },
   test: {
-    include: ["src/**/*.test.{ts,tsx}"],
+    include: ["src/**/*.test.{ts,tsx}", "../game/loader/**/*.test.ts"],
     environment: "jsdom",
     setupFiles: ["tests/unit/setup.ts"],
   },

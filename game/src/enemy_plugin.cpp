@@ -16,7 +16,7 @@ using engine::math::pi;
 constexpr float cruising_speed = 50;
 constexpr float knock_back_decay = 1.15f;
 constexpr float knock_back_speed = -300;
-constexpr float knock_back_seconds = 0.7f;
+constexpr std::int64_t knock_back_millis = 700;
 /// Beyond the enemy's radius, how close it must come to reach the turret.
 constexpr float reach_margin = 5;
 constexpr float monster_arrival = 2.0f;
@@ -265,7 +265,7 @@ void start_jumpscare(engine::World& world, engine::Commands& commands) {
                    Jumpscare{});
     AppState& state = world.resource<AppState>();
     state.game_over = true;
-    state.end_timer = engine::Timer::from_seconds(4.0f, engine::TimerMode::Once);
+    state.end_timer = engine::Timer::from_millis(4000, engine::TimerMode::Once);
 }
 
 void hurt_player(engine::World& world, engine::Commands& commands, HealthCount& health,
@@ -287,7 +287,7 @@ void wound(Enemy& enemy, const engine::Transform& transform, engine::Vec2 bullet
     --enemy.hit_points;
     // The score text shows this point at the next kill.
     ++global.score;
-    enemy.timer = engine::Timer::from_seconds(knock_back_seconds, engine::TimerMode::Once);
+    enemy.timer = engine::Timer::from_millis(knock_back_millis, engine::TimerMode::Once);
     enemy.hurt = true;
     enemy.speed = knock_back_speed;
     const Vec3 from_centre = transform.translation.normalize();

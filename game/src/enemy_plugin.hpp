@@ -22,10 +22,9 @@ struct EnemyKind {
 
 struct Enemy {
     EnemyKind kind;
-    engine::Timer timer =
-        engine::Timer::from_seconds(0.0f, engine::TimerMode::Once);  ///< knock-back
-    float size = 64.0f;                                              ///< diameter in world units
-    float speed = 0;  ///< signed, along `direction`, units per second
+    engine::Timer timer = engine::Timer::from_millis(0, engine::TimerMode::Once);  ///< knock-back
+    float size = 64.0f;  ///< diameter in world units
+    float speed = 0;     ///< signed, along `direction`, units per second
     engine::Vec3 direction;
     bool hurt = false;
     std::uint8_t hit_points = 3;

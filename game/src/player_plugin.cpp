@@ -25,8 +25,8 @@ constexpr std::int8_t riffle_refill = 10;
 /// a held key restarts the timer every step and never gets there.
 constexpr std::int64_t turn_gate_millis = 99;
 
-Timer once(float seconds) {
-    return Timer::from_seconds(seconds, TimerMode::Once);
+Timer once(std::int64_t millis) {
+    return Timer::from_millis(millis, TimerMode::Once);
 }
 
 bool turn_left_held(const Keyboard& keys) {
@@ -55,7 +55,7 @@ void request_reload(Player& player, engine::Sprite& sprite, engine::Commands& co
         return;
     }
     player.state = PlayerState::Reloading;
-    player.timer = once(1.0f);
+    player.timer = once(1000);
     commands.spawn(engine::AudioPlayer{sounds.reload, {engine::PlaybackMode::Once, 0.5f}});
     sprite.image = images.reload;
 }
@@ -93,7 +93,7 @@ void turn(Player& player, engine::Transform& transform, int direction, bool shif
     } else {
         const bool fast = shift_held && player.riffle_mode;
         player.state = PlayerState::Turning;
-        player.timer = once(fast ? 0.7f : 0.5f);
+        player.timer = once(fast ? 700 : 500);
         player.rotation_speed = sign * (fast ? fast_turn : normal_turn);
     }
     transform.rotate_z(player.rotation_speed * dt);
@@ -136,9 +136,9 @@ void stop_on_broken_hud() {
 void Player::shoot(bool shift_held) {
     engine::log::info("reloading");
     const bool fast = riffle_mode && shift_held;
-    timer = once(fast ? 0.05f : 0.25f);
+    timer = once(fast ? 50 : 250);
     state = PlayerState::Shooting;
-    shoot_timer = once(fast ? 0.15f : 0.4f);
+    shoot_timer = once(fast ? 150 : 400);
     rotation_speed = fast_turn;
     --bullets;
 }

@@ -11,9 +11,9 @@ enum class PlayerState : std::uint8_t { Idle = 0, Turning = 1, Shooting = 2, Rel
 
 struct Player {
     engine::Timer timer =
-        engine::Timer::from_seconds(0.0f, engine::TimerMode::Once);  ///< current action
+        engine::Timer::from_millis(0, engine::TimerMode::Once);  ///< current action
     engine::Timer shoot_timer =
-        engine::Timer::from_seconds(0.3f, engine::TimerMode::Once);  ///< fire cooldown
+        engine::Timer::from_millis(300, engine::TimerMode::Once);  ///< fire cooldown
     float rotation_speed = engine::math::tau;  ///< radians per second, counter-clockwise positive
     bool riffle_mode = true;
     bool fast_fire_used = false;

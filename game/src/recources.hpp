@@ -45,7 +45,7 @@ struct Sounds {
 
 /// Score, kill counters and the pacing of enemy arrivals.
 struct Global {
-    engine::Timer spawn_timer = engine::Timer::from_seconds(1.0f, engine::TimerMode::Repeating);
+    engine::Timer spawn_timer = engine::Timer::from_millis(1000, engine::TimerMode::Repeating);
     float spawn_rate = 0.2f;
     float spawn_accumulator = 1.0f;
     std::uint32_t spawn_ticks = 1;
@@ -62,7 +62,7 @@ struct Global {
 
 /// The end of a game: set by the final jumpscare, reported once its delay has run out.
 struct AppState {
-    engine::Timer end_timer = engine::Timer::from_seconds(0.0f, engine::TimerMode::Once);
+    engine::Timer end_timer = engine::Timer::from_millis(0, engine::TimerMode::Once);
     bool game_over = false;
 
     /// Frame stage: once the end delay has just run out, reports the score, hands control back

@@ -106,7 +106,7 @@ TEST_P(LineVisibility, FollowsWhetherTheTurretCanFire) {
     Player& player = game.player();
     player.bullets = c.bullets;
     player.state = c.state;
-    player.timer = engine::Timer::from_seconds(1.0f, engine::TimerMode::Once);
+    player.timer = engine::Timer::from_millis(1000, engine::TimerMode::Once);
     if (c.timer_finished) player.timer.tick(engine::Duration::from_millis(1000));
     game.run(AimHelper::update_detection);
     EXPECT_FLOAT_EQ(game.aim_helper_sprite().color.a, c.alpha);

@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, Slowdown,
 
 TEST(Flight, AShotToTheRightLeavesTheCanvasAfterCrossing402AndAHalf) {
     Game game;
-    game.global().spawn_timer = engine::Timer::from_seconds(1e6f, engine::TimerMode::Repeating);
+    game.global().spawn_timer =
+        engine::Timer::from_millis(1'000'000'000, engine::TimerMode::Repeating);
     game.steps(30);  // past the cooldown the game starts with
     game.keys().press(engine::Key::Space);
     game.steps(1);

@@ -56,7 +56,7 @@ TEST(Wound, CostsAHitPointScoresOneAndKnocksTheEnemyBack) {
         << "shown at the next kill";
     EXPECT_TRUE(enemy.hurt);
     EXPECT_EQ(enemy.speed, -300.0f);
-    EXPECT_EQ(enemy.timer.duration(), engine::Duration::from_secs(0.7f));
+    EXPECT_EQ(enemy.timer.duration(), engine::Duration::from_millis(700));
     // Moving with the negative speed: away from the turret and away from the bullet.
     const engine::Vec3 push = enemy.direction * -1.0f;
     EXPECT_GT(push.x, 0.0f);

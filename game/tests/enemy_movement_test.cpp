@@ -98,7 +98,7 @@ TEST(Jumpscare, TheArrivalAtTheLastHealthPointStartsTheEnd) {
     EXPECT_FLOAT_EQ(player.settings.volume, 0.1f);
     const AppState& state = game.world().resource<AppState>();
     EXPECT_TRUE(state.game_over);
-    EXPECT_EQ(state.end_timer.duration(), engine::Duration::from_secs(4.0f));
+    EXPECT_EQ(state.end_timer.duration(), engine::Duration::from_millis(4000));
     EXPECT_FALSE(state.end_timer.finished());
 }
 
@@ -121,7 +121,8 @@ TEST(Jumpscare, TwoArrivalsInOneStepBothRaiseOneAndLaterArrivalsChangeNothing) {
 
 TEST(EndOfGame, ReportsTheScoreAboutFourSecondsAfterTheJumpscareOnce) {
     Game game;
-    game.global().spawn_timer = engine::Timer::from_seconds(1e6f, engine::TimerMode::Repeating);
+    game.global().spawn_timer =
+        engine::Timer::from_millis(1'000'000'000, engine::TimerMode::Repeating);
     game.global().score = 42;
     game.set_health(1);
     troll_at_distance(game, 30);
@@ -159,7 +160,7 @@ TEST(Movement, AKnockBackDriftsTwentyOrTwentyOneStepsThenTheEnemyComesBack) {
     Game game;
     const engine::Entity troll = game.place_troll(200, 0);
     Enemy& enemy = game.enemy(troll);
-    enemy.timer = engine::Timer::from_seconds(0.7f, engine::TimerMode::Once);
+    enemy.timer = engine::Timer::from_millis(700, engine::TimerMode::Once);
     enemy.hurt = true;
     enemy.speed = -300;
     enemy.direction = engine::Vec3{-1, 0, 0};
@@ -257,7 +258,7 @@ TEST(HandleTimer, ClearsHurtWhenTheKnockBackTimerHasFinished) {
     Game game;
     const engine::Entity troll = troll_at_distance(game, 300);
     game.enemy(troll).hurt = true;
-    game.enemy(troll).timer = engine::Timer::from_seconds(0.03f, engine::TimerMode::Once);
+    game.enemy(troll).timer = engine::Timer::from_millis(30, engine::TimerMode::Once);
     game.run(Enemy::handle_timer);
     EXPECT_TRUE(game.enemy(troll).hurt);
     game.run(Enemy::handle_timer);

@@ -4,10 +4,9 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <limits>
-#include <numbers>
 
 #include "gameplay_fixture.hpp"
+#include "recorded_game.hpp"
 
 namespace {
 
@@ -19,27 +18,11 @@ constexpr int hour = 60 * 60 * steps_per_second;
 /// Entities the scene is built from (camera, arena, turret, aim line, eight HUD pieces).
 constexpr std::size_t scene_entities = 12;
 
-/// The player's hands at `step`: turn towards the nearest enemy, fire while one is in line (tapping
-/// Space, which fires in and out of rifle mode), reload when low, and use fast fire now and then.
+/// The player's hands at `step`: those of the scripted good player of the replay tests.
 void script_keys(Game& game, int step) {
     engine::Keyboard& keys = game.keys();
-    const auto set = [&](Key key, bool down) { down ? keys.press(key) : keys.release(key); };
-    float nearest = std::numeric_limits<float>::infinity();
-    float turn = 0;
-    for (const auto& [entity, enemy, transform] : game.world().view<Enemy, engine::Transform>()) {
-        const float distance = transform.translation.xy().length();
-        if (distance >= nearest) continue;
-        nearest = distance;
-        turn = std::remainder(
-            std::atan2(transform.translation.y, transform.translation.x) - game.heading(),
-            2 * std::numbers::pi_v<float>);
-    }
-    set(Key::ArrowLeft, turn > 0.05f);
-    set(Key::KeyD, turn < -0.05f);
-    const bool in_line = game.aim_helper_sprite().image == game.images().aim_helper_red;
-    set(Key::Space, in_line && step % 2 == 0);
-    set(Key::ShiftLeft, step % 3600 < 600);
-    set(Key::KeyR, !in_line && game.player().bullets < 5 && step % 30 == 0);
+    recorded_game::aim(game.world(), static_cast<std::uint64_t>(step),
+                       [&](Key key, bool down) { down ? keys.press(key) : keys.release(key); });
 }
 
 bool finite(const engine::Transform& transform) {

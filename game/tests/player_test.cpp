@@ -16,12 +16,12 @@ constexpr float pi = std::numbers::pi_v<float>;
 constexpr float dt = 1.0f / 60.0f;
 
 Timer finished_timer() {
-    Timer timer = Timer::from_seconds(0.0f, TimerMode::Once);
+    Timer timer = Timer::from_millis(0, TimerMode::Once);
     timer.tick({});
     return timer;
 }
-Timer running_timer(float seconds, int elapsed_millis = 0) {
-    Timer timer = Timer::from_seconds(seconds, TimerMode::Once);
+Timer running_timer(std::int64_t millis, int elapsed_millis = 0) {
+    Timer timer = Timer::from_millis(millis, TimerMode::Once);
     timer.tick(Duration::from_millis(elapsed_millis));
     return timer;
 }
@@ -52,7 +52,7 @@ TEST_P(ReloadAndFire, FollowsTheKeysAndTheActionInProgress) {
     Game game;
     Player& player = game.player();
     player.state = c.state;
-    player.timer = c.timer_running ? running_timer(1.0f) : finished_timer();
+    player.timer = c.timer_running ? running_timer(1000) : finished_timer();
     player.shoot_timer = finished_timer();
     player.bullets = c.bullets;
     player.riffle_mode = c.riffle_mode;
@@ -81,7 +81,7 @@ TEST_P(ReloadAndFire, FollowsTheKeysAndTheActionInProgress) {
             EXPECT_EQ(sounds[0].sound, game.sounds().reload);
             EXPECT_FLOAT_EQ(sounds[0].volume, 0.5f);
             EXPECT_EQ(game.player_sprite().image, game.images().reload);
-            EXPECT_EQ(game.player().timer.duration(), Duration::from_secs(1.0f));
+            EXPECT_EQ(game.player().timer.duration(), Duration::from_millis(1000));
             break;
         case Heard::Shot:
             ASSERT_EQ(sounds.size(), 1u);
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReloadAndFire,
 
 TEST(Fire, WaitsForTheCooldown) {
     Game game;
-    game.player().shoot_timer = running_timer(0.4f, 390);
+    game.player().shoot_timer = running_timer(400, 390);
     game.keys().press(Key::Space);
     game.run(Player::input_check);
     EXPECT_EQ(game.player().bullets, 20);
@@ -225,8 +225,8 @@ struct FireKindCase {
     const char* name;
     bool riffle_mode;
     Key shift;
-    float recovery;
-    float cooldown;
+    std::int64_t recovery_ms;
+    std::int64_t cooldown_ms;
     bool fast_fire_used;
 };
 void PrintTo(const FireKindCase& c, std::ostream* out) {
@@ -245,18 +245,18 @@ TEST_P(FireKind, SetsTheTimersAndTheFastFireFlag) {
     game.run(Player::input_check);
     const Player& player = game.player();
     EXPECT_EQ(player.state, PlayerState::Shooting);
-    EXPECT_EQ(player.timer.duration(), Duration::from_secs(c.recovery));
-    EXPECT_EQ(player.shoot_timer.duration(), Duration::from_secs(c.cooldown));
+    EXPECT_EQ(player.timer.duration(), Duration::from_millis(c.recovery_ms));
+    EXPECT_EQ(player.shoot_timer.duration(), Duration::from_millis(c.cooldown_ms));
     EXPECT_FLOAT_EQ(player.rotation_speed, 5 * pi / 9);
     EXPECT_EQ(player.fast_fire_used, c.fast_fire_used);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FireKind,
-    testing::Values(FireKindCase{"FastInRifleMode", true, Key::ShiftLeft, 0.05f, 0.15f, true},
+    testing::Values(FireKindCase{"FastInRifleMode", true, Key::ShiftLeft, 50, 150, true},
                     FireKindCase{"ShiftOutsideRifleModeIsNormalButCounts", false, Key::ShiftLeft,
-                                 0.25f, 0.4f, true},
-                    FireKindCase{"RightShiftIsNoShift", true, Key::ShiftRight, 0.25f, 0.4f, false}),
+                                 250, 400, true},
+                    FireKindCase{"RightShiftIsNoShift", true, Key::ShiftRight, 250, 400, false}),
     gameplay::case_name);
 
 TEST(Fire, TheLastShotDimsTheCountAndEachShotLogs) {
@@ -291,7 +291,7 @@ TEST_P(Turn, FollowsTheKeysAndTheGate) {
     Game game;
     Player& player = game.player();
     player.state = c.state;
-    player.timer = c.elapsed_millis ? running_timer(0.5f, *c.elapsed_millis) : finished_timer();
+    player.timer = c.elapsed_millis ? running_timer(500, *c.elapsed_millis) : finished_timer();
     player.riffle_mode = c.riffle_mode;
     player.rotation_speed = 0;
     for (const Key key : c.held) game.keys().press(key);
@@ -377,14 +377,14 @@ TEST(Turn, TheTimerOfAFastTurnIsLonger) {
     game.keys().press(Key::KeyA);
     game.keys().press(Key::ShiftLeft);
     game.run(Player::input_check);
-    EXPECT_EQ(game.player().timer.duration(), engine::Duration::from_secs(0.7f));
+    EXPECT_EQ(game.player().timer.duration(), engine::Duration::from_millis(700));
 }
 
 TEST(Coast, TurnsOnWithADecayingSpeed) {
     Game game;
     Player& player = game.player();
     player.state = PlayerState::Turning;
-    player.timer = running_timer(0.5f);
+    player.timer = running_timer(500);
     player.rotation_speed = normal_turn;
     game.run(Player::handle_state);
     EXPECT_NEAR(game.heading(), normal_turn * dt, 1e-6);
@@ -407,7 +407,7 @@ TEST(Recoil, KicksWithinTheRangeOfTheFireKind) {
         for (int i = 0; i < 300; ++i) {
             game.turn_player_to(0);
             game.player().state = PlayerState::Shooting;
-            game.player().timer = running_timer(0.25f);
+            game.player().timer = running_timer(250);
             game.player().rotation_speed = 1.1f;
             game.run(Player::handle_state);
             const float k = game.heading() / (1.0f * dt);
@@ -527,7 +527,7 @@ TEST(RiffleMode, FastFireBeforeItComesBackCostsItAgainAtTheNextReload) {
 TEST(UpdateTimer, TicksARunningTimerAndKeepsTheState) {
     Game game;
     game.player().state = PlayerState::Turning;
-    game.player().timer = running_timer(0.5f);
+    game.player().timer = running_timer(500);
     game.run(Player::update_timer);
     EXPECT_EQ(game.player().state, PlayerState::Turning);
     EXPECT_EQ(game.player().timer.elapsed(), game.app().fixed_step());
@@ -537,7 +537,8 @@ TEST(UpdateTimer, TicksARunningTimerAndKeepsTheState) {
 
 int steps_to_empty_the_magazine(bool fast) {
     Game game;
-    game.global().spawn_timer = Timer::from_seconds(1e6f, TimerMode::Repeating);  // no enemies
+    game.global().spawn_timer =
+        Timer::from_millis(1'000'000'000, TimerMode::Repeating);  // no enemies
     game.keys().press(Key::Space);
     if (fast) game.keys().press(Key::ShiftLeft);
     int steps = 0;
@@ -549,7 +550,7 @@ int steps_to_empty_the_magazine(bool fast) {
 }
 
 TEST(RifleFire, EmptiesAFullMagazineInAboutThreeSecondsFastAndEightNormal) {
-    // Game time in steps of 1/60 s; a cooldown lasts whole steps, so a fast one takes 10 (1/6 s).
+    // Game time in steps of 1/60 s; a fast cooldown of 0.15 s takes 9 of them.
     const int fast = steps_to_empty_the_magazine(true);
     EXPECT_GE(fast, 3.0 * 60);
     EXPECT_LE(fast, 3.6 * 60);
@@ -560,7 +561,7 @@ TEST(RifleFire, EmptiesAFullMagazineInAboutThreeSecondsFastAndEightNormal) {
 
 TEST(Fire, HeldSpaceOutsideRifleModeFiresOnce) {
     Game game;
-    game.global().spawn_timer = Timer::from_seconds(1e6f, TimerMode::Repeating);
+    game.global().spawn_timer = Timer::from_millis(1'000'000'000, TimerMode::Repeating);
     game.player().riffle_mode = false;
     game.steps(30);  // past the cooldown the game starts with
     game.keys().press(Key::Space);
@@ -570,7 +571,7 @@ TEST(Fire, HeldSpaceOutsideRifleModeFiresOnce) {
 
 TEST(Turn, ANewTurnInTheCoastIsRefusedFromTheHundredthMillisecond) {
     Game game;
-    game.global().spawn_timer = Timer::from_seconds(1e6f, TimerMode::Repeating);
+    game.global().spawn_timer = Timer::from_millis(1'000'000'000, TimerMode::Repeating);
     game.keys().press(Key::ArrowLeft);
     game.steps(1);
     game.keys().release(Key::ArrowLeft);

@@ -164,7 +164,7 @@ TEST(Scene, OneDefaultCameraAndTheFullPlayerAtStart) {
     EXPECT_FALSE(p.fast_fire_used);
     EXPECT_EQ(p.rotation_speed, 6.2831855f);
     EXPECT_EQ(p.timer.duration(), engine::Duration{});
-    EXPECT_EQ(p.shoot_timer.duration(), engine::Duration::from_secs(0.3f));
+    EXPECT_EQ(p.shoot_timer.duration(), engine::Duration::from_millis(300));
 }
 
 TEST(Scene, TheStartPostsAchievementOneOnce) {

@@ -108,7 +108,7 @@ TEST(AppStateHandle, FourSecondsAfterTheJumpscareTheScoreIsReportedThenTheGameEn
         game.app().update(Duration::from_millis(16));
         auto& state = game.world().resource<AppState>();
         state.game_over = true;
-        state.end_timer = engine::Timer::from_seconds(4.0f, engine::TimerMode::Once);
+        state.end_timer = engine::Timer::from_millis(4000, engine::TimerMode::Once);
         game.world().resource<Global>().score = 1234;
 
         const Duration frame =
@@ -130,7 +130,7 @@ TEST(AppStateHandle, TheFixedStepsKeepRunningDuringTheEndSequence) {
     gameplay::Game game;
     auto& state = game.world().resource<AppState>();
     state.game_over = true;
-    state.end_timer = engine::Timer::from_seconds(4.0f, engine::TimerMode::Once);
+    state.end_timer = engine::Timer::from_millis(4000, engine::TimerMode::Once);
     const Duration step = game.app().fixed_step();
     for (int i = 0; i < 239; ++i) game.app().update(step);
     EXPECT_FALSE(game.app().exit_requested());

@@ -1,6 +1,7 @@
 // libFuzzer target for what outside input reaches before any database: the request target
 // (splitting, percent-decoding, routing, decimal ids and scores), the JSON bodies of sign-up and
-// login, the account rules and the Cookie header. Input: the target, a newline, then the body.
+// login, the account rules (names normalised and keyed, e-mail) and the Cookie header. Input: the
+// target, a newline, then the body.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,7 @@ const api::Router& router() {
         const auto check_parameters = [](const http::Request&, const api::PathParameters& path,
                                          http::Respond respond) {
             for (const auto& segment : path) {
-                (void)accounts::username_problem(segment);
+                (void)accounts::username_for_lookup(segment);
                 (void)api::parse_decimal(segment, 4294967295ULL);
             }
             respond({});
@@ -48,14 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int answers = 0;
     for (const char* method : {"POST", "GET"}) {
-        router().dispatch({method, std::string(target), std::string(body), {}},
+        router().dispatch({method, std::string(target), std::string(body), {}, {}},
                           [&](http::Response) { ++answers; });
     }
     if (answers != 2) __builtin_trap();  // every request is answered exactly once
 
     if (const auto form = api::read_sign_up(body);
         const auto* sign_up = std::get_if<api::SignUpForm>(&form)) {
-        (void)accounts::username_problem(sign_up->username);
+        // A name accepted for a new account is stable: normalising it again changes nothing.
+        const auto name = accounts::read_new_username(sign_up->username);
+        if (const auto* accepted = std::get_if<storage::UserName>(&name)) {
+            const auto again = accounts::read_new_username(accepted->display);
+            const auto* same = std::get_if<storage::UserName>(&again);
+            if (!same || same->display != accepted->display || same->key != accepted->key)
+                __builtin_trap();
+        }
+        (void)accounts::email_problem(sign_up->email);
         (void)accounts::password_problem(sign_up->password);
     }
     (void)api::read_login(body);

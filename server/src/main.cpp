@@ -2,16 +2,27 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
+#include <stdexcept>
 #include <thread>
 
+#include "accounts/account_rules.hpp"
+#include "accounts/attempt_throttle.hpp"
 #include "accounts/leaderboard.hpp"
 #include "accounts/password_hasher.hpp"
+#include "api/admin_routes.hpp"
+#include "api/metrics.hpp"
 #include "api/routes.hpp"
+#include "clock/utc_clock.hpp"
+#include "concurrency/periodic_task.hpp"
 #include "concurrency/worker_pool.hpp"
 #include "config/database_location.hpp"
+#include "config/descriptor_limit.hpp"
 #include "config/options.hpp"
 #include "http/http_server.hpp"
 #include "http/request_log.hpp"
@@ -26,37 +37,131 @@ using namespace hexbuster;
 
 // Each argon2id hash takes 64 MiB and ~60 ms: two at a time keeps memory bounded.
 constexpr std::size_t hashing_threads = 2;
+// About one second of hashing work may wait; beyond that a login is told "busy" at once rather
+// than waiting longer than a client would.
+constexpr std::size_t hashing_queue_capacity = 32;
+// Every request's handler runs on the database pool; this much work may wait for it.
+constexpr std::size_t database_queue_capacity = 1024;
+// Descriptors kept back from connections for the database, its files and the log.
+constexpr std::size_t reserved_descriptors = 64;
+constexpr std::size_t most_connections = 10000;
+constexpr auto expired_session_purge_period = std::chrono::minutes(10);
 // About 100 bytes each: a few MiB at most.
 constexpr std::size_t session_cache_capacity = 50000;
+// Names and addresses remembered by each throttle: about 100 bytes each.
+constexpr std::size_t throttled_keys = 100000;
+
+// Accounts created before names were unique by their case-folded key may collide; they are
+// kept (each found by its exact name) and listed at every start until an operator acts.
+std::size_t report_name_collisions(storage::Store& store) {
+    const auto collisions = store.username_collisions();
+    for (const auto& collision : collisions) {
+        http::log_event("user name kept despite a collision: account " +
+                        std::to_string(collision.user) + " '" + collision.username +
+                        "' shares its key with the older '" + collision.holder_username +
+                        "' and is found by its exact name only");
+    }
+    return collisions.size();
+}
+
+// --check-config: the settings parsed already; the TLS files must be readable and the
+// database must open (creating or migrating its schema as a start would) and answer.
+int check_config(const config::Options& options, const std::string& database_url) {
+    for (const auto& file : {options.tls_cert, options.tls_key}) {
+        if (!file.empty() && !std::ifstream(file))
+            throw std::runtime_error("cannot read TLS file " + file);
+    }
+    auto store = storage::open_store(database_url, 1, accounts::username_key);
+    store->ping();
+    const auto collisions = report_name_collisions(*store);
+    http::log_event("configuration ok: database " + database_url.substr(0, database_url.find(':')) +
+                    " reachable, schema current, " + std::to_string(collisions) +
+                    " user name collisions kept");
+    return EXIT_SUCCESS;
+}
 
 int serve(const config::Options& options) {
     const auto database_url =
         options.database_url.empty() ? config::default_database_url() : options.database_url;
+    if (options.check_config) return check_config(options, database_url);
     // Declared in this order so that teardown runs backwards: the listener finishes its requests,
-    // the hashing pool drains, and only then is the database closed.
-    auto store = storage::open_store(database_url);
+    // the pools drain, and only then is the database closed.
+    const std::size_t database_threads = std::max(4U, 2 * std::thread::hardware_concurrency());
+    // Each database or hashing thread holds at most one connection at a time: none waits.
+    auto store = storage::open_store(database_url, database_threads + hashing_threads,
+                                     accounts::username_key);
+    report_name_collisions(*store);
     accounts::Leaderboard leaderboard(*store, options.leaderboard_size);
-    accounts::SessionCache sessions(session_cache_capacity);
+    accounts::SessionCache sessions(session_cache_capacity, options.session_recheck);
+    const auto change_feed = storage::open_change_feed(
+        database_url,
+        {[&leaderboard](std::uint32_t top_score) { leaderboard.top_score_reached(top_score); },
+         [&sessions](std::string_view token_hash) { sessions.forget(std::string(token_hash)); },
+         [&leaderboard, &sessions] {
+             leaderboard.mark_stale();
+             sessions.clear();
+         }});
     const accounts::PasswordHasher hasher;
-    concurrency::WorkerPool hashing_pool(hashing_threads);
+    concurrency::WorkerPool database_pool(database_threads, database_queue_capacity);
+    concurrency::WorkerPool hashing_pool(hashing_threads, hashing_queue_capacity);
+    // Guessing passwords: ten tries per name, then one every six seconds; sixty per address,
+    // then one a second. Sign-ups: twenty per address, then one every three seconds.
+    accounts::AttemptThrottle logins_per_name(10, std::chrono::seconds(6), throttled_keys);
+    accounts::AttemptThrottle logins_per_address(60, std::chrono::seconds(1), throttled_keys);
+    accounts::AttemptThrottle sign_ups_per_address(20, std::chrono::seconds(3), throttled_keys);
     ranking::RankIndex ranks(*store);
     ranking::AchievementStats achievement_stats(*store);
     const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
     runs::Replayer replayer(runs::default_replayer_settings(cores));
-    api::Service service{*store,        leaderboard, sessions, hasher,           hashing_pool,
-                         options.tls(), replayer,    ranks,    achievement_stats};
-    const auto router = api::make_router(service);
-
-    http::HttpServer server(
-        {options.listen_host, options.listen_port, options.tls_cert, options.tls_key, cores,
-         [&router](std::string_view method, std::string_view target) {
-             return router.body_limit(method, target);
-         }},
-        [&router](http::Request request, http::Respond respond) {
-            router.dispatch(request, respond);
+    api::Service service{*store,           leaderboard,        sessions,
+                         hasher,           database_pool,      hashing_pool,
+                         logins_per_name,  logins_per_address, sign_ups_per_address,
+                         options.tls(),    replayer,           ranks,
+                         achievement_stats};
+    api::Metrics metrics;
+    auto router = api::make_router(service);
+    router.observe(metrics);
+    const auto admin_router = api::make_admin_router(service, metrics);
+    const concurrency::PeriodicTask session_purge(
+        expired_session_purge_period,
+        [&store] { store->purge_expired_sessions(clock::unix_seconds()); },
+        [](const std::exception& error) {
+            http::log_event(std::string("purging expired sessions failed: ") + error.what());
         });
+
+    const auto descriptors = config::raise_descriptor_limit();
+    const auto connection_cap = std::min(most_connections, descriptors > 2 * reserved_descriptors
+                                                               ? descriptors - reserved_descriptors
+                                                               : descriptors / 2);
+    http::HttpServer server({options.listen_host, options.listen_port, options.tls_cert,
+                             options.tls_key, cores, connection_cap,
+                             [&router](std::string_view method, std::string_view target) {
+                                 return router.body_limit(method, target);
+                             }},
+                            [&router](http::Request request, http::Respond respond) {
+                                router.dispatch(request, respond);
+                            });
+    metrics.add_gauge({"hexbuster_open_connections", "Connections open now.", "gauge",
+                       [&server] { return static_cast<double>(server.open_connections()); }});
+    metrics.add_gauge({"hexbuster_hashing_queue_depth", "Password work waiting for a thread.",
+                       "gauge",
+                       [&hashing_pool] { return static_cast<double>(hashing_pool.queued()); }});
+    metrics.add_gauge({"hexbuster_database_queue_depth", "Requests waiting for a database thread.",
+                       "gauge",
+                       [&database_pool] { return static_cast<double>(database_pool.queued()); }});
+    metrics.add_gauge({"hexbuster_log_lines_dropped_total",
+                       "Log lines dropped because the log reader fell behind.", "counter",
+                       [] { return static_cast<double>(http::dropped_log_lines()); }});
     http::log_event(std::string("listening on ") + server.bound_address() +
                     (options.tls() ? " (https)" : ""));
+    if (options.admin_host) {
+        const auto admin_address =
+            server.add_listener(*options.admin_host, options.admin_port,
+                                [&admin_router](http::Request request, http::Respond respond) {
+                                    admin_router.dispatch(request, respond);
+                                });
+        http::log_event("admin listening on " + admin_address);
+    }
     server.run();
     http::log_event("stopped");
     return EXIT_SUCCESS;
@@ -83,10 +188,13 @@ int main(int argc, char** argv) {
         std::fputs("hexbuster-server: libsodium failed to initialise\n", stderr);
         return EXIT_FAILURE;
     }
+    int status = EXIT_FAILURE;
     try {
-        return serve(std::get<config::Options>(parsed));
+        status = serve(std::get<config::Options>(parsed));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "hexbuster-server: %s\n", error.what());
-        return EXIT_FAILURE;
     }
+    // A log reader that has stopped reading must not keep the process from ending.
+    http::flush_log(std::chrono::seconds(2));
+    return status;
 }

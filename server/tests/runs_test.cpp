@@ -105,7 +105,7 @@ TEST_P(Runs, EveryForgedOrBrokenScorePostIsRefusedAndRecordsNothing) {
     const std::vector<std::uint8_t> cut(
         game.recording.begin(),
         game.recording.begin() + static_cast<std::ptrdiff_t>(game.recording.size() / 2));
-    const auto other_seed = play(ticket.seed + 1, recorded_game::Script::Aiming);
+    const auto other_seed = play(ticket.seed + 1);
 
     struct Case {
         const char* what;

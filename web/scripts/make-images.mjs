@@ -2,12 +2,49 @@
 // Draws the app's images as SVG and renders them to PNG with librsvg, into public/ where the build
 // picks them up. Skips the work when the images are newer than this script.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, statSync } from "node:fs";
+import {
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const publicDir = join(here, "..", "public");
+
+// The title is lettered in the app's own typeface, the Quicksand the pages ship. librsvg finds fonts
+// through fontconfig and shapes text with HarfBuzz, which reads TrueType but not WOFF2: the font is
+// unpacked into a folder of its own, and fontconfig is given that folder and no other, so a missing
+// font fails visibly instead of falling back to whatever the machine has.
+const quicksandWoff2 = join(
+  dirname(createRequire(import.meta.url).resolve("@fontsource-variable/quicksand/package.json")),
+  "files",
+  "quicksand-latin-wght-normal.woff2",
+);
+
+function withAppFont(work) {
+  const folder = mkdtempSync(join(tmpdir(), "hexbuster-fonts-"));
+  try {
+    copyFileSync(quicksandWoff2, join(folder, "quicksand.woff2"));
+    execFileSync("woff2_decompress", [join(folder, "quicksand.woff2")]);
+    rmSync(join(folder, "quicksand.woff2"));
+    const fontConfig = join(folder, "fonts.conf");
+    writeFileSync(
+      fontConfig,
+      `<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig><dir>${folder}</dir><cachedir>${folder}</cachedir></fontconfig>`,
+    );
+    work({ ...process.env, FONTCONFIG_FILE: fontConfig });
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
 
 const hexagon = (cx, cy, r) =>
   Array.from({ length: 6 }, (_, i) => {
@@ -43,16 +80,17 @@ const titleText = (defs, paint, extra = "") =>
     540,
     90,
     `${defs}
-    <text x="270" y="66" text-anchor="middle" font-family="DejaVu Sans" font-weight="bold" font-size="62" letter-spacing="3" fill="${paint}">hex<tspan fill="${paint === "#ffffff" ? "#a1a1aa" : paint}">Buster</tspan></text>${extra}`,
+    <text x="270" y="66" text-anchor="middle" font-family="Quicksand" font-weight="bold" font-size="62" letter-spacing="3" fill="${paint}">hex<tspan fill="${paint === "#ffffff" ? "#a1a1aa" : paint}">Buster</tspan></text>${extra}`,
   );
 
+// Each drip hangs from a stroke that reaches the baseline: h, x, B, u, t, r.
 const drips = [
-  [104, 14],
-  [160, 22],
-  [236, 10],
-  [292, 18],
-  [365, 24],
-  [441, 12],
+  [118, 14],
+  [195, 22],
+  [240, 10],
+  [281, 18],
+  [350, 24],
+  [410, 12],
 ]
   .map(
     ([x, length]) =>
@@ -133,9 +171,16 @@ const images = {
 };
 
 const scriptTime = statSync(fileURLToPath(import.meta.url)).mtimeMs;
-for (const [name, source] of Object.entries(images)) {
+const stale = Object.entries(images).filter(([name]) => {
   const target = join(publicDir, name);
-  if (existsSync(target) && statSync(target).mtimeMs > scriptTime) continue;
-  mkdirSync(dirname(target), { recursive: true });
-  execFileSync("rsvg-convert", ["--format", "png", "--output", target], { input: source });
+  return !existsSync(target) || statSync(target).mtimeMs <= scriptTime;
+});
+if (stale.length > 0) {
+  withAppFont((env) => {
+    for (const [name, source] of stale) {
+      const target = join(publicDir, name);
+      mkdirSync(dirname(target), { recursive: true });
+      execFileSync("rsvg-convert", ["--format", "png", "--output", target], { input: source, env });
+    }
+  });
 }

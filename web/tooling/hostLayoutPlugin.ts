@@ -1,7 +1,7 @@
 import { existsSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { Plugin } from "vite";
-import { generatedPlayFiles, layOutPlayPage } from "./playPageLayout";
+import { gameModuleFile, generatedFiles, layOutGeneratedFiles } from "./playPageLayout";
 import { writeRouteDocuments } from "./routeDocuments";
 
 interface Options {
@@ -10,9 +10,9 @@ interface Options {
 }
 
 /**
- * Shapes the output the way the desktop host serves it: one document per route, the play page with
- * its generated files and the game module. In the dev server it serves the same generated files and
- * injects the test shim that stands in for the host.
+ * Shapes the output the way the desktop host serves it: one document per route, the generated files
+ * and the game module beside the play page. In the dev server it serves the same generated files and
+ * module, and injects the test shim that stands in for the host.
  */
 export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin[] {
   const outDir = resolve(webRoot, "out");
@@ -22,22 +22,22 @@ export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin[] {
     apply: "build",
     closeBundle() {
       writeRouteDocuments(outDir);
-      layOutPlayPage(webRoot, outDir, gameDist);
+      layOutGeneratedFiles(outDir, gameDist);
     },
   };
   const serve: Plugin = {
     name: "hexbuster-dev-host",
     apply: "serve",
     configureServer(server) {
-      const generated = generatedPlayFiles();
+      const generated = generatedFiles();
+      const gameFile = join(devGameDist, gameModuleFile);
       server.middlewares.use((request, response, next) => {
         const path = (request.url ?? "").split("?", 1)[0];
-        const gameFile = path.startsWith("/play/")
-          ? join(devGameDist, path.slice("/play/".length))
-          : "";
         const body =
           generated[path]?.() ??
-          (gameFile && existsSync(gameFile) ? readFileSync(gameFile) : undefined);
+          (path === `/play/${gameModuleFile}` && existsSync(gameFile)
+            ? readFileSync(gameFile)
+            : undefined);
         if (body === undefined) return next();
         response.setHeader("Content-Type", contentTypeOf(path));
         response.end(body);
@@ -55,7 +55,6 @@ export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin[] {
 }
 
 function contentTypeOf(path: string): string {
-  if (path.endsWith(".css")) return "text/css";
   if (path.endsWith(".wasm")) return "application/wasm";
   return "text/javascript";
 }

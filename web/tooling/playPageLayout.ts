@@ -1,54 +1,33 @@
-import { copyFileSync, cpSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
+import { copyFileSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import {
-  achievements,
-  catalogueModule,
-  playPageAchievements,
-} from "../src/features/achievements/catalogue";
+import { achievements, catalogueModule } from "../src/features/achievements/catalogue";
 
-const require = createRequire(import.meta.url);
+/** The game module's file, served beside the play page. */
+export const gameModuleFile = "game_bg.wasm";
 
-/** Files the play page loads that come from packages or the catalogue, keyed by their served path. */
-export function generatedPlayFiles(): Record<string, () => string | Buffer> {
-  const toastify = dirname(require.resolve("toastify-js/src/toastify.js"));
-  return {
-    "/achievements.js": () => catalogueModule(achievements),
-    "/play/snippets/game/achievements.js": () => catalogueModule(playPageAchievements),
-    "/play/toastify.js": () => readFileSync(join(toastify, "toastify.js")),
-    "/play/toastify.css": () => readFileSync(join(toastify, "toastify.css")),
-  };
+/** Files the pages load that are generated from the sources, keyed by their served path. */
+export function generatedFiles(): Record<string, () => string> {
+  return { "/achievements.js": () => catalogueModule(achievements) };
 }
 
 /**
- * Lays the play page into the build output: the lead's own files as they are, the generated files,
- * and the game module when its build output is at hand.
+ * Lays the generated files into the build output, and the game module beside the play page when
+ * its build output is at hand.
  */
-export function layOutPlayPage(
-  webRoot: string,
-  outDir: string,
-  gameDist: string | undefined,
-): void {
-  const playSource = join(webRoot, "play");
-  const playOut = join(outDir, "play");
-  mkdirSync(playOut, { recursive: true });
-  if (existsSync(playSource)) cpSync(playSource, playOut, { recursive: true });
-
-  for (const [servedPath, contents] of Object.entries(generatedPlayFiles())) {
+export function layOutGeneratedFiles(outDir: string, gameDist: string | undefined): void {
+  for (const [servedPath, contents] of Object.entries(generatedFiles())) {
     const target = join(outDir, servedPath);
     mkdirSync(dirname(target), { recursive: true });
     writeFileSync(target, contents());
   }
 
-  const gameFiles = ["game.js", "game_bg.wasm"];
-  const missing = gameDist
-    ? gameFiles.filter((file) => !existsSync(join(gameDist, file)))
-    : gameFiles;
-  if (missing.length > 0) {
+  const module = gameDist ? join(gameDist, gameModuleFile) : undefined;
+  if (!module || !existsSync(module)) {
     console.warn(
-      `warning: game module not copied (${missing.join(", ")} missing in ${gameDist ?? "HEXBUSTER_GAME_DIST (unset)"})`,
+      `warning: game module not copied (${gameModuleFile} missing in ${gameDist ?? "HEXBUSTER_GAME_DIST (unset)"})`,
     );
     return;
   }
-  for (const file of gameFiles) copyFileSync(join(gameDist!, file), join(playOut, file));
+  mkdirSync(join(outDir, "play"), { recursive: true });
+  copyFileSync(module, join(outDir, "play", gameModuleFile));
 }

@@ -11,8 +11,9 @@
 
 namespace engine {
 namespace {
-Platform* active_platform = nullptr;
-}
+// Per thread: a server replays several games at once, each on its own thread.
+thread_local Platform* active_platform = nullptr;
+}  // namespace
 
 Platform* current_platform() {
     return active_platform;
@@ -82,6 +83,7 @@ void App::update(Duration delta) {
     delta = std::clamp(delta, Duration{}, max_frame_delta);
 
     accumulator_ += delta;
+    const uint64_t steps_before = steps_run_;
     while (accumulator_ >= fixed_step_) {
         accumulator_ -= fixed_step_;
         platform_->set_step(steps_run_);
@@ -99,7 +101,8 @@ void App::update(Duration delta) {
     retire_sounds(delta.as_secs_f64());
     build_draw_list();
     platform_->present(draw_list_);
-    world_.resource<Keyboard>().end_frame();
+    // A press waits for the next fixed step: on a fast screen most frames run none.
+    if (steps_run_ != steps_before) world_.resource<Keyboard>().end_frame();
     ++frames_run_;
 }
 

@@ -4,10 +4,6 @@
 
 namespace engine {
 
-Duration Duration::from_secs(float seconds) {
-    return from_secs_f64(static_cast<double>(seconds));
-}
-
 Duration Duration::from_secs_f64(double seconds) {
     return {std::llround(seconds * 1e9)};
 }

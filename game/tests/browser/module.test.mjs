@@ -5,14 +5,19 @@
 // its draw list) instead, medians of several runs.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
+import { createRequire } from "node:module";
 import { extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import assert from "node:assert/strict";
-import { chromium } from "playwright-core";
+
+// One JavaScript workspace: Playwright and esbuild come from the web folder's installed packages.
+const fromWeb = createRequire(fileURLToPath(new URL("../../../web/package.json", import.meta.url)));
+const { chromium } = fromWeb("playwright-core");
+const esbuild = fromWeb("esbuild");
 
 const [distArgument, mode] = process.argv.slice(2);
 if (!distArgument) {
-  console.error("usage: module.test.mjs <dist folder with game.js and game_bg.wasm> [--measure]");
+  console.error("usage: module.test.mjs <dist folder with game_bg.wasm> [--measure]");
   process.exit(2);
 }
 const dist = resolve(distArgument);
@@ -25,7 +30,18 @@ const types = {
   ".png": "image/png",
 };
 
-// The page and its stub bridge from page/, the module from dist, reference pictures from assets/.
+// The loader as the web build bundles it, served as /game.js.
+const loader = (
+  await esbuild.build({
+    entryPoints: [join(here, "../../loader/game.ts")],
+    bundle: true,
+    format: "esm",
+    target: "es2022",
+    write: false,
+  })
+).outputFiles[0].contents;
+
+// The page with its stub bridge from page/, the module from dist, reference pictures from assets/.
 const roots = [
   ["/reference/", assets],
   ["/", join(here, "page")],
@@ -33,6 +49,10 @@ const roots = [
 ];
 const server = createServer(async (request, response) => {
   const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+  if (path === "/game.js") {
+    response.writeHead(200, { "content-type": types[".js"] }).end(loader);
+    return;
+  }
   for (const [prefix, root] of roots) {
     if (!path.startsWith(prefix)) continue;
     const file = join(root, path.slice(prefix.length) || "index.html");

@@ -142,6 +142,62 @@ TEST(Keyboard, EveryFixedStepOfAFrameSeesTheSameKeysAndPressedLastsOneFrame) {
               (std::vector<std::string>{"held+pressed", "held+pressed", "held", "up"}));
 }
 
+/// How many fixed steps saw each tap of Space as pressed, by tap.
+struct TapsSeen {
+    std::vector<int> steps_seeing;
+};
+
+struct TapCase {
+    const char* name;
+    double frame_hz;
+    int frames_between_taps;
+    bool released_before_the_frame;  ///< down and up again between two frames
+};
+
+std::string tap_case_name(const testing::TestParamInfo<TapCase>& tap) {
+    return tap.param.name;
+}
+
+class PressesOnFastScreens : public testing::TestWithParam<TapCase> {};
+
+TEST_P(PressesOnFastScreens, AreEachSeenByExactlyOneFixedStep) {
+    const TapCase& c = GetParam();
+    auto [platform, app] = make_app();
+    app->world().insert_resource(TapsSeen{});
+    app->add_system(Stage::Fixed, "taps", [](World& world, Commands&) {
+        auto& taps = world.resource<TapsSeen>();
+        if (world.resource<engine::Keyboard>().pressed(engine::Key::Space))
+            ++taps.steps_seeing.back();
+    });
+    app->startup();
+    auto& keyboard = app->world().resource<engine::Keyboard>();
+    const Duration frame = Duration::from_secs_f64(1.0 / c.frame_hz);
+    for (int i = 0; i < 2000; ++i) {
+        if (i % c.frames_between_taps == 0) {
+            app->world().resource<TapsSeen>().steps_seeing.push_back(0);
+            keyboard.press(engine::Key::Space);
+            if (c.released_before_the_frame) keyboard.release(engine::Key::Space);
+        } else {
+            keyboard.release(engine::Key::Space);
+        }
+        app->update(frame);
+    }
+    const auto& seen = app->world().resource<TapsSeen>().steps_seeing;
+    // The last tap may still wait for its step.
+    const std::vector<int> once(seen.size() - 1, 1);
+    EXPECT_EQ(std::vector<int>(seen.begin(), seen.end() - 1), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, PressesOnFastScreens,
+                         testing::Values(TapCase{"At144HzHeldForOneFrame", 144, 7, false},
+                                         TapCase{"At144HzEveryFifthFrame", 144, 5, false},
+                                         TapCase{"At144HzReleasedBeforeTheFrame", 144, 7, true},
+                                         TapCase{"At240HzHeldForOneFrame", 240, 9, false},
+                                         TapCase{"At240HzEveryEighthFrame", 240, 8, false},
+                                         TapCase{"At240HzReleasedBeforeTheFrame", 240, 9, true},
+                                         TapCase{"At60HzHeldForOneFrame", 60, 3, false}),
+                         tap_case_name);
+
 TEST(Keyboard, KeyCodesAreTheW3CNames) {
     EXPECT_EQ(engine::key_code(engine::Key::ArrowLeft), "ArrowLeft");
     EXPECT_EQ(engine::key_from_code("ShiftLeft"), engine::Key::ShiftLeft);

@@ -67,16 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{3500, 500, true, 3}, {500, 0, true, 1}}}));
 
 TEST(Timer, ReplacingATimerRestartsItAtZero) {
-    Timer timer = Timer::from_seconds(1, TimerMode::Once);
+    Timer timer = Timer::from_millis(1000, TimerMode::Once);
     timer.tick(Duration::from_millis(900));
-    timer = Timer::from_seconds(1, TimerMode::Once);
+    timer = Timer::from_millis(1000, TimerMode::Once);
     EXPECT_EQ(timer.elapsed(), Duration{});
     EXPECT_FALSE(timer.finished());
 }
 
 TEST(Timer, SixFixedStepsAreAHundredWholeMilliseconds) {
     // The turret's turn gate compares elapsed whole milliseconds with 99.
-    Timer timer = Timer::from_seconds(0.5f, TimerMode::Once);
+    Timer timer = Timer::from_millis(500, TimerMode::Once);
     const Duration step = Duration::from_secs_f64(1.0 / 60);
     for (int i = 0; i < 5; ++i) timer.tick(step);
     EXPECT_EQ(timer.elapsed().as_millis(), 83);

@@ -20,8 +20,13 @@ const std::string* string_field(const json& message, std::string_view key) {
 }  // namespace
 
 BridgeHost::BridgeHost(commands::CommandDispatcher& dispatcher, net::BackendFetch& fetch,
+                       outbox::Outbox& outbox, const user::UserState& user_state,
                        shell::Shell& shell)
-    : dispatcher_(dispatcher), fetch_(fetch), shell_(shell) {}
+    : dispatcher_(dispatcher),
+      fetch_(fetch),
+      outbox_(outbox),
+      user_state_(user_state),
+      shell_(shell) {}
 
 void BridgeHost::handle(std::string_view text, std::shared_ptr<shell::PageReply> reply) {
     try {
@@ -66,18 +71,28 @@ void BridgeHost::fetch(const json& message, std::shared_ptr<shell::PageReply> re
         reply->reject(request.error());
         return;
     }
+    const auto durable = message.find("durable");
+    if (durable != message.end() && !durable->is_boolean()) {
+        reply->reject("fetch: durable must be true or false");
+        return;
+    }
     // The answer comes back on a worker thread; the page's reply may only be touched on the UI
     // thread, and it is answered there even when the page that asked is gone.
-    fetch_.fetch(std::move(request).value(),
-                 [this, reply = std::move(reply)](Outcome<json> answer) mutable {
-                     shell_.post_to_ui([reply = std::move(reply), answer = std::move(answer)] {
-                         if (answer) {
-                             reply->resolve(answer.value());
-                         } else {
-                             reply->reject(answer.error());
-                         }
-                     });
-                 });
+    auto answer_on_ui = [this, reply = std::move(reply)](Outcome<json> answer) mutable {
+        shell_.post_to_ui([reply = std::move(reply), answer = std::move(answer)] {
+            if (answer) {
+                reply->resolve(answer.value());
+            } else {
+                reply->reject(answer.error());
+            }
+        });
+    };
+    if (durable != message.end() && durable->get<bool>()) {
+        outbox_.post(user_state_.copy().username, std::move(request).value(),
+                     std::move(answer_on_ui));
+    } else {
+        fetch_.fetch(std::move(request).value(), std::move(answer_on_ui));
+    }
 }
 
 void BridgeHost::window_request(const json& message, shell::PageReply& reply) {

@@ -5,8 +5,10 @@
 
 #include "commands/command_dispatcher.hpp"
 #include "net/backend_fetch.hpp"
+#include "outbox/outbox.hpp"
 #include "shell/page_reply.hpp"
 #include "shell/shell.hpp"
+#include "user/user_state.hpp"
 
 namespace hexbuster::bridge {
 
@@ -16,7 +18,7 @@ namespace hexbuster::bridge {
 class BridgeHost {
   public:
     BridgeHost(commands::CommandDispatcher& dispatcher, net::BackendFetch& fetch,
-               shell::Shell& shell);
+               outbox::Outbox& outbox, const user::UserState& user_state, shell::Shell& shell);
 
     void handle(std::string_view message, std::shared_ptr<shell::PageReply> reply);
 
@@ -27,6 +29,8 @@ class BridgeHost {
 
     commands::CommandDispatcher& dispatcher_;
     net::BackendFetch& fetch_;
+    outbox::Outbox& outbox_;
+    const user::UserState& user_state_;
     shell::Shell& shell_;
 };
 

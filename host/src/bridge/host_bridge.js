@@ -1,8 +1,10 @@
 // window.host for the app's own pages, injected by the host before any page script runs.
-// `backend` is supplied by the host around this text.
-(function installHost(backend) {
+// `backend` and `appOrigin` are supplied by the host around this text. The contract pages rely on, the outbox
+// (`durable` posts and the `outbox` command) included, is written down in README.md beside this.
+(function installHost(backend, appOrigin) {
   "use strict";
-  if (window.host) return;
+  // Only the app's own documents get the bridge, down to the port.
+  if (window.host || `${location.protocol}//${location.host}` !== appOrigin) return;
   const channel = window.webkit.messageHandlers.host;
   const send = (message) => channel.postMessage(JSON.stringify(message));
 
@@ -19,6 +21,8 @@
       });
     },
     // Performed by the host, which holds the session cookie; resolves with { ok, status, data }.
+    // With `durable: true` a POST is kept in the host's outbox until the backend answers it for
+    // good; the answer then carries `queued: true` while it waits.
     fetch(url, options = {}) {
       const message = {
         kind: "fetch",
@@ -27,6 +31,7 @@
         headers: Object.fromEntries(new Headers(options.headers ?? {})),
       };
       if (options.body !== undefined) message.body = JSON.stringify(options.body);
+      if (options.durable === true) message.durable = true;
       return send(message);
     },
   });

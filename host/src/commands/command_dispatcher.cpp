@@ -11,8 +11,8 @@
 namespace hexbuster::commands {
 
 CommandDispatcher::CommandDispatcher(shell::Shell& shell, user::UserState& user_state,
-                                     sound::HostSounds& sounds)
-    : shell_(shell), user_state_(user_state), sounds_(sounds) {}
+                                     sound::HostSounds& sounds, outbox::PostOutbox& outbox)
+    : shell_(shell), user_state_(user_state), sounds_(sounds), outbox_(outbox) {}
 
 void CommandDispatcher::start_music() {
     try {
@@ -78,10 +78,14 @@ Outcome<nlohmann::json> CommandDispatcher::dispatch(std::string_view command,
         if (!user) {
             return Failure{"invalid args `user` for command `set_user`: " + user.error()};
         }
+        // Pages store the user right after a login: from now on that user's session is live.
+        const std::string username = user.value().username;
         user_state_.replace(std::move(user).value());
+        outbox_.signed_in(username);
         return null_result;
     }
     if (command == "get_user") return user::to_json(user_state_.copy());
+    if (command == "outbox") return outbox_.take_report(user_state_.copy().username);
 
     return Failure{"command " + std::string(command) + " not found"};
 }

@@ -4,18 +4,21 @@
 #include <string_view>
 
 #include "common/outcome.hpp"
+#include "outbox/post_outbox.hpp"
 #include "shell/shell.hpp"
 #include "sound/host_sounds.hpp"
 #include "user/user_state.hpp"
 
 namespace hexbuster::commands {
 
-// The eleven page commands. Runs on the UI thread, one command at a time; each answers once, with
+// The page commands: the eleven of the app, and `outbox` (what waits for delivery, what was
+// delivered late). Runs on the UI thread, one command at a time; each answers once, with
 // a JSON result or an error string for the page. A broken invariant (no window "main", the music's
 // folder unknown) throws app::FatalError instead of answering.
 class CommandDispatcher {
   public:
-    CommandDispatcher(shell::Shell& shell, user::UserState& user_state, sound::HostSounds& sounds);
+    CommandDispatcher(shell::Shell& shell, user::UserState& user_state, sound::HostSounds& sounds,
+                      outbox::PostOutbox& outbox);
 
     // `arguments_json` is the argument object as JSON text; commands without arguments ignore it.
     Outcome<nlohmann::json> dispatch(std::string_view command, std::string_view arguments_json);
@@ -26,6 +29,7 @@ class CommandDispatcher {
     shell::Shell& shell_;
     user::UserState& user_state_;
     sound::HostSounds& sounds_;
+    outbox::PostOutbox& outbox_;
 };
 
 }  // namespace hexbuster::commands

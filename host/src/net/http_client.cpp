@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cassert>
+#include <optional>
 #include <string>
 
 namespace hexbuster::net {
@@ -11,6 +12,9 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kTotalTimeoutSeconds = 30;
+// The longest a worker sleeps in the network wait before it looks at the stop flag on its own (a
+// wake-up from shutdown() normally cuts the wait short).
+constexpr int kPollMilliseconds = 1000;
 
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -25,11 +29,6 @@ struct HeaderListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
-
-std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
 
 }  // namespace
 
@@ -63,11 +62,58 @@ class HttpClient::SharedCookies {
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
 };
 
-namespace {
+// One worker's transfer machinery: an easy handle run through its own multi handle, so that the
+// wait for the network can be woken from another thread and the transfer abandoned at once. The
+// multi handle keeps the worker's connections for reuse.
+class HttpClient::Transfer {
+  public:
+    Transfer() : easy_(curl_easy_init()), multi_(curl_multi_init()) {}
+    ~Transfer() {
+        if (multi_ != nullptr) curl_multi_cleanup(multi_);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
 
-Outcome<HttpResponse> perform(CURL* curl, CURLSH* share, const HttpRequest& request) {
+    bool usable() const { return easy_ != nullptr && multi_ != nullptr; }
+    // Safe from any thread: ends the current wait for the network.
+    void wake() {
+        if (multi_ != nullptr) curl_multi_wakeup(multi_);
+    }
+
+    // Empty when `stopping` was raised before the answer was complete.
+    std::optional<Outcome<HttpResponse>> perform(CURLSH* share, const HttpRequest& request,
+                                                 const std::atomic<bool>& stopping);
+
+  private:
+    struct Body {
+        std::string* text;
+        bool too_large = false;
+    };
+    static std::size_t append_body(char* data, std::size_t size, std::size_t count, void* body);
+
+    Easy easy_;
+    CURLM* multi_;
+};
+
+std::size_t HttpClient::Transfer::append_body(char* data, std::size_t size, std::size_t count,
+                                              void* target) {
+    auto& body = *static_cast<Body*>(target);
+    const std::size_t length = size * count;
+    // Counted after decompression: a small compressed answer may not grow past the limit.
+    if (body.text->size() + length > kMaxBodyBytes) {
+        body.too_large = true;
+        return 0;  // aborts the transfer
+    }
+    body.text->append(data, length);
+    return length;
+}
+
+std::optional<Outcome<HttpResponse>> HttpClient::Transfer::perform(
+    CURLSH* share, const HttpRequest& request, const std::atomic<bool>& stopping) {
+    CURL* curl = easy_.get();
     curl_easy_reset(curl);
     HttpResponse response;
+    Body body{&response.body};
     std::array<char, CURL_ERROR_SIZE> error{};
     curl_slist* header_lines = nullptr;
     for (const auto& [name, value] : request.headers) {
@@ -100,58 +146,103 @@ Outcome<HttpResponse> perform(CURL* curl, CURLSH* share, const HttpRequest& requ
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &append_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::append_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error.data());
 
-    const CURLcode result = curl_easy_perform(curl);
+    if (curl_multi_add_handle(multi_, curl) != CURLM_OK) {
+        return Failure{"request failed: the transfer could not start"};
+    }
+    int running = 1;
+    CURLMcode state = CURLM_OK;
+    while (!stopping) {
+        state = curl_multi_perform(multi_, &running);
+        if (state != CURLM_OK || running == 0 || stopping) break;
+        state = curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
+        if (state != CURLM_OK) break;
+    }
+    CURLcode result = CURLE_OK;
+    if (running == 0) {
+        int left = 0;
+        while (const CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg == CURLMSG_DONE) result = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi_, curl);
+
+    if (running != 0 && stopping) return std::nullopt;
+    if (state != CURLM_OK) {
+        return Failure{std::string("request failed: ") + curl_multi_strerror(state)};
+    }
+    if (body.too_large) {
+        return Failure{"request failed: the answer is larger than " +
+                       std::to_string(kMaxBodyBytes / 1024) + " KiB"};
+    }
     if (result != CURLE_OK) {
         return Failure{std::string("request failed: ") +
                        (error[0] != '\0' ? error.data() : curl_easy_strerror(result))};
     }
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    curl_off_t retry_after = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK &&
+        retry_after > 0) {
+        response.retry_after_seconds = static_cast<long>(retry_after);
+    }
     return response;
 }
-
-}  // namespace
 
 HttpClient::HttpClient(std::size_t worker_count) {
     static const CurlGlobal curl_global;
     cookies_ = std::make_unique<SharedCookies>();
-    for (std::size_t i = 0; i < worker_count; ++i) workers_.emplace_back([this] { work(); });
+    for (std::size_t i = 0; i < worker_count; ++i) {
+        transfers_.push_back(std::make_unique<Transfer>());
+    }
+    for (auto& transfer : transfers_) {
+        workers_.emplace_back([this, &transfer = *transfer] { work(transfer); });
+    }
 }
 
 HttpClient::~HttpClient() {
+    shutdown();
+}
+
+void HttpClient::shutdown() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        jobs_.clear();
     }
     wake_.notify_all();
-    for (auto& worker : workers_) worker.join();
+    for (auto& transfer : transfers_) transfer->wake();
+    for (auto& worker : workers_) {
+        if (worker.joinable()) worker.join();
+    }
 }
 
 void HttpClient::send(HttpRequest request, Completion done) {
     {
         std::lock_guard lock(mutex_);
+        if (stopping_) return;
         jobs_.push_back({std::move(request), std::move(done)});
     }
     wake_.notify_one();
 }
 
-void HttpClient::work() {
-    Easy curl(curl_easy_init());  // kept per worker so its connections are reused
+void HttpClient::work(Transfer& transfer) {
     while (true) {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;  // stopping, and everything handed over is done
+        if (stopping_) return;
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
-        if (curl) {
-            job.done(perform(curl.get(), cookies_->handle(), job.request));
-        } else {
+        if (!transfer.usable()) {
             job.done(Failure{"request failed: the HTTP client could not start"});
+            continue;
         }
+        auto answer = transfer.perform(cookies_->handle(), job.request, stopping_);
+        if (!answer) return;  // cancelled: the app is closing, nobody waits for the answer
+        job.done(std::move(*answer));
     }
 }
 

@@ -9,14 +9,16 @@ namespace hexbuster::net {
 
 struct HttpRequest {
     std::string method = "GET";
-    std::string url;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::optional<std::string> body;
+    std::string url{};
+    std::vector<std::pair<std::string, std::string>> headers{};
+    std::optional<std::string> body{};
 };
 
 struct HttpResponse {
     long status = 0;
-    std::string body;
+    std::string body{};
+    // The answer's Retry-After, in seconds (a date is turned into the seconds until it).
+    std::optional<long> retry_after_seconds{};
 };
 
 }  // namespace hexbuster::net

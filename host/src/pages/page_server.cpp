@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "pages/brotli_decoder.hpp"
+#include "pages/content_security_policy.hpp"
 #include "pages/content_type.hpp"
 #include "pages/request_path.hpp"
 
@@ -20,7 +21,11 @@ Outcome<ServedPage> PageServer::serve(std::string_view url) const {
         auto body = file ? brotli_decompress(file->compressed, file->size) : std::nullopt;
         if (body) {
             const auto type = content_type_for(path, *body);
-            return ServedPage{std::move(*body), type};
+            return ServedPage{std::move(*body),
+                              type,
+                              {{"Content-Type", type},
+                               {"Access-Control-Allow-Origin", origin_},
+                               {"Content-Security-Policy", kContentSecurityPolicy}}};
         }
         if (!reported) {
             std::fprintf(stderr, "asset not found: /%s, trying /%s.html instead\n", path.c_str(),

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/outcome.hpp"
@@ -12,6 +13,8 @@ namespace hexbuster::pages {
 struct ServedPage {
     std::vector<unsigned char> body;
     std::string_view content_type;
+    // Every header of the answer, Content-Type and Content-Security-Policy among them.
+    std::vector<std::pair<std::string_view, std::string_view>> headers;
 };
 
 // Answers the web view's requests to the app origin from the page table. Read-only: safe on any

@@ -172,7 +172,7 @@ TEST_F(HostSoundsTest, MusicWithoutAResourceFolderIsAFatalError) {
 }
 
 enum class Command { start_music, play_laugh };
-enum class Breakage { missing_file, not_mp3, no_device, no_folder };
+enum class Breakage { missing_file, not_mp3, no_device, no_sound_card, no_folder };
 
 struct SilentCase {
     const char* name;
@@ -199,6 +199,11 @@ class SilentPlaybackTest : public HostSoundsTest, public ::testing::WithParamInt
             case Breakage::no_device:
                 use_output(folder_.path() / "no-such-folder" / "output.raw");
                 break;
+            case Breakage::no_sound_card:
+                // ALSA itself, asked for a card no machine has.
+                setenv("SDL_AUDIODRIVER", "alsa", 1);
+                setenv("AUDIODEV", "hw:99", 1);
+                break;
             case Breakage::no_folder:
                 resource_folder_.reset();
                 break;
@@ -212,6 +217,7 @@ TEST_P(SilentPlaybackTest, StaysSilentWithOneLineOnTheErrorOutput) {
     break_playback();
     const auto sounds = make_sounds(resource_folder_);
     const auto threads_before = thread_ids();
+    ::testing::internal::CaptureStderr();  // what the libraries below would print themselves
 
     if (GetParam().command == Command::start_music) {
         EXPECT_NO_THROW(sounds->start_music());
@@ -219,8 +225,15 @@ TEST_P(SilentPlaybackTest, StaysSilentWithOneLineOnTheErrorOutput) {
         EXPECT_NO_THROW(sounds->play_laugh());
     }
 
-    ASSERT_TRUE(wait_until([&] { return no_thread_beyond(threads_before); }))
-        << "the sound thread never ended";
+    // SDL's ALSA driver keeps a device-watching thread of its own: there the report, the sound
+    // thread's last act, marks its end.
+    const bool ended = wait_until([&] {
+        return GetParam().breakage == Breakage::no_sound_card ? !errors_.lines().empty()
+                                                              : no_thread_beyond(threads_before);
+    });
+    const std::string library_output = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended) << "the sound thread never ended";
+    EXPECT_EQ(library_output, "");
     const auto lines = errors_.lines();
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_NE(lines[0].find("stays silent"), std::string::npos) << lines[0];
@@ -240,6 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
         SilentCase{"music_without_device", Breakage::no_device, Command::start_music,
                    "no audio output"},
         SilentCase{"laugh_without_device", Breakage::no_device, Command::play_laugh,
+                   "no audio output"},
+        SilentCase{"music_without_sound_card", Breakage::no_sound_card, Command::start_music,
+                   "no audio output"},
+        SilentCase{"laugh_without_sound_card", Breakage::no_sound_card, Command::play_laugh,
                    "no audio output"},
         SilentCase{"laugh_without_folder", Breakage::no_folder, Command::play_laugh,
                    "failed to resolve resource"}),

@@ -68,18 +68,6 @@ std::set<int> thread_ids() {
     return ids;
 }
 
-TemporaryFolder::TemporaryFolder() {
-    std::random_device random;
-    path_ =
-        std::filesystem::temp_directory_path() / ("hexbuster-sound-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 ErrorSink RecordedErrors::sink() {
     return [lines = lines_](std::string_view line) {
         const std::lock_guard lock(lines->mutex);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sound/host_sounds.hpp"
+#include "temporary_folder.hpp"
 
 namespace hexbuster::sound::testing {
 
@@ -25,18 +26,7 @@ bool wait_until(const std::function<bool()>& ready);
 // Ids of the threads of this process.
 std::set<int> thread_ids();
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class TemporaryFolder {
-  public:
-    TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    ~TemporaryFolder();
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using testing_support::TemporaryFolder;
 
 // Collects the lines the sound threads report; shared, so a thread may report after its test.
 class RecordedErrors {

@@ -4,6 +4,7 @@
 Prints the port on its first output line once it accepts connections, then serves until killed.
 Usage: loopback_server.py [port]   (default: a free port)
 """
+import gzip
 import json
 import sys
 import threading
@@ -12,6 +13,15 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 requests_seen = 0
 lock = threading.Lock()
+posts_seen = {}  # path -> how many times it was posted
+
+
+def announce(line):
+    """A line for a test that reads the output; the C++ tests stop reading after the port."""
+    try:
+        print(line, flush=True)
+    except (BrokenPipeError, ValueError):
+        pass
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -19,7 +29,10 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def answer(self, status, body, headers=()):
-        data = body.encode() if isinstance(body, str) else json.dumps(body).encode()
+        if isinstance(body, bytes):
+            data = body
+        else:
+            data = body.encode() if isinstance(body, str) else json.dumps(body).encode()
         self.send_response(status)
         for name, value in headers:
             self.send_header(name, value)
@@ -54,9 +67,25 @@ class Handler(BaseHTTPRequestHandler):
             # Outlives the page that asked: the answer comes after it has been left.
             time.sleep(0.5)
             self.answer(200, {"late": True})
-            print("answered /slow", flush=True)
+            announce("answered /slow")
         elif self.path == "/count":
             self.answer(200, {"requests": seen})
+        elif self.path == "/never":
+            # Accepts the request and never answers it.
+            announce("holding /never")
+            threading.Event().wait()
+        elif self.path.startswith("/large/"):
+            # A JSON string of the given size in bytes, optionally gzip-compressed on the wire.
+            size, _, encoding = self.path[len("/large/"):].partition("/")
+            data = ('"' + "a" * (int(size) - 2) + '"').encode()
+            headers = [("Content-Type", "application/json")]
+            if encoding == "gzip":
+                data = gzip.compress(data)
+                headers.append(("Content-Encoding", "gzip"))
+            self.answer(200, data, headers)
+        elif self.path == "/posts":
+            with lock:
+                self.answer(200, dict(posts_seen))
         else:
             self.answer(200, {"path": self.path})
 
@@ -64,6 +93,30 @@ class Handler(BaseHTTPRequestHandler):
         self.count()
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length).decode()
+        with lock:
+            posts_seen[self.path] = times = posts_seen.get(self.path, 0) + 1
+        announce("posted %s %s" % (self.path, body))
+        parts = self.path.split("/")
+        if len(parts) > 2 and parts[1] == "status":
+            # /status/<code>/...: answers that status.
+            code = int(parts[2])
+            headers = [("Retry-After", "7")] if code in (429, 503) else []
+            self.answer(code, {"error": "status %d" % code}, headers)
+            return
+        if len(parts) > 2 and parts[1] == "flaky":
+            # /flaky/<n>/...: 503 with Retry-After for the first n posts of the path, then 201.
+            if times <= int(parts[2]):
+                self.answer(503, {"error": "busy"}, [("Retry-After", "0")])
+            else:
+                self.answer(201, {"id": times, "body": json.loads(body) if body else None})
+            return
+        if parts[1:2] == ["whoami"]:
+            # A write that needs the session cookie: 401 without it.
+            if "session=" not in self.headers.get("Cookie", ""):
+                self.answer(401, {"error": "not signed in"})
+            else:
+                self.answer(201, {"signedIn": True})
+            return
         self.answer(200, {"method": "POST", "contentType": self.headers.get("Content-Type", ""),
                           "body": json.loads(body) if body else None})
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "recording_outbox.hpp"
 #include "recording_shell.hpp"
 #include "recording_sounds.hpp"
 
@@ -35,10 +36,14 @@ class BridgeMessages : public testing::TestWithParam<MessageCase> {
     user::UserState user_state;
     std::vector<std::string> sound_log;
     testing_support::RecordingSounds sounds{sound_log};
-    commands::CommandDispatcher dispatcher{shell, user_state, sounds};
+    testing_support::RecordingOutbox recorded_outbox{sound_log};
+    commands::CommandDispatcher dispatcher{shell, user_state, sounds, recorded_outbox};
     net::HttpClient client{1};
     net::BackendFetch backend{"http://127.0.0.1:8787", client};
-    BridgeHost bridge{dispatcher, backend, shell};
+    outbox::Outbox outbox{
+        {.backend_base_url = "http://127.0.0.1:8787"}, std::nullopt, client, [](std::string_view) {
+        }};
+    BridgeHost bridge{dispatcher, backend, outbox, user_state, shell};
 };
 
 TEST_P(BridgeMessages, AnswerEveryMessageOnce) {
@@ -88,6 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"kind":"fetch","url":"http://127.0.0.1:8787/x","method":"G T"})",
                     {},
                     "fetch: the method is not a valid HTTP method",
+                    {}},
+        MessageCase{"durable_needs_a_signed_in_user",
+                    R"({"kind":"fetch","url":"http://127.0.0.1:8787/x","method":"POST",
+                        "body":"{}","durable":true})",
+                    {},
+                    "a durable post needs a signed-in user",
+                    {}},
+        MessageCase{"durable_must_be_a_flag",
+                    R"({"kind":"fetch","url":"http://127.0.0.1:8787/x","durable":"yes"})",
+                    {},
+                    "fetch: durable must be true or false",
                     {}},
         MessageCase{
             "drag", R"({"kind":"window","request":"start_drag"})", json(nullptr), "", {"drag"}},

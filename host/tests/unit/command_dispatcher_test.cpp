@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/fatal_error.hpp"
+#include "recording_outbox.hpp"
 #include "recording_shell.hpp"
 #include "recording_sounds.hpp"
 
@@ -32,7 +33,8 @@ class Dispatcher : public testing::Test {
     user::UserState user_state;
     Operations log;
     RecordingSounds sounds{log};
-    CommandDispatcher dispatcher{shell, user_state, sounds};
+    testing_support::RecordingOutbox outbox{log};
+    CommandDispatcher dispatcher{shell, user_state, sounds, outbox};
 };
 
 struct SequenceCase {
@@ -152,6 +154,22 @@ TEST_F(Dispatcher, HomeStopsBeforeTheWindowChangesWhenTheMusicCannotBeFound) {
         EXPECT_STREQ(error.what(), "failed to resolve resource");
     }
     EXPECT_TRUE(shell.main->operations.empty());
+}
+
+TEST_F(Dispatcher, StoringAUserStartsThatUsersSessionForTheOutbox) {
+    ASSERT_TRUE(run("set_user", kUser).ok());
+    EXPECT_FALSE(run("set_user", R"({"user":{"username":"x"}})").ok());
+    ASSERT_TRUE(
+        run("set_user",
+            R"({"user":{"username":"","email":"","password":"","topScore":0,"createdAt":""}})")
+            .ok());
+    EXPECT_EQ(log, (Operations{"signed in ada", "signed in "}))
+        << "a refused record starts no session";
+}
+
+TEST_F(Dispatcher, OutboxReportsForTheSignedInUser) {
+    ASSERT_TRUE(run("set_user", kUser).ok());
+    EXPECT_EQ(run("outbox").value(), (nlohmann::json{{"reportFor", "ada"}}));
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ void Leaderboard::top_score_reached(std::uint32_t top_score) {
     mark_stale_if_it_may_enter(top_score);
 }
 
+void Leaderboard::mark_stale() {
+    stale_.store(true, std::memory_order_release);
+}
+
 void Leaderboard::mark_stale_if_it_may_enter(std::uint32_t top_score) {
     bool may_enter = false;
     {

@@ -21,6 +21,8 @@ class Leaderboard {
 
     void account_created();
     void top_score_reached(std::uint32_t top_score);
+    // Anything may have changed (another server's writes were missed): rebuild on next read.
+    void mark_stale();
 
   private:
     struct Snapshot {

@@ -1,13 +1,15 @@
 #pragma once
-// Sessions already looked up, so a score or achievement post costs one database write and no
-// read. Sessions are never changed once opened (only their expiry ends them), so a cached entry
-// cannot go stale; the cache is simply emptied when it grows past its bound.
+// Sessions already looked up, so most score or achievement posts cost no session read. An entry
+// is trusted for at most `recheck` before the store is asked again, so a session ended elsewhere
+// (a logout on another instance, an administrator's delete, its expiry) stops working within
+// that time on every instance; `forget` and `clear` end it sooner where a notice arrives. The
+// cache is emptied when it grows past its bound.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <shared_mutex>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
 #include "storage/store.hpp"
@@ -16,18 +18,27 @@ namespace hexbuster::accounts {
 
 class SessionCache {
   public:
-    explicit SessionCache(std::size_t capacity) : capacity_(capacity) {}
+    SessionCache(std::size_t capacity, std::chrono::seconds recheck)
+        : capacity_(capacity), recheck_(recheck.count()) {}
 
-    // The owner of an unexpired session, from memory or else from the store.
+    // The owner of an unexpired session, from memory or else from the store. `now`: Unix seconds.
     std::optional<storage::SessionOwner> owner(storage::Store& store, const std::string& token_hash,
                                                std::int64_t now);
+    void forget(const std::string& token_hash);
+    void clear();
 
   private:
-    void remember(const std::string& token_hash, const storage::SessionOwner& owner);
+    struct Entry {
+        storage::SessionOwner owner;
+        std::int64_t checked_at;  // Unix seconds
+    };
+    void remember(const std::string& token_hash, const storage::SessionOwner& owner,
+                  std::int64_t now);
 
     std::size_t capacity_;
+    std::int64_t recheck_;
     std::shared_mutex mutex_;
-    std::unordered_map<std::string, storage::SessionOwner> entries_;
+    std::unordered_map<std::string, Entry> entries_;
 };
 
 }  // namespace hexbuster::accounts

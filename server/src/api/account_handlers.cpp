@@ -1,9 +1,12 @@
 #include "api/account_handlers.hpp"
 
+#include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 
 #include "accounts/account_rules.hpp"
+#include "api/failure_answers.hpp"
 #include "api/json_body.hpp"
 #include "api/responses.hpp"
 #include "api/session_guard.hpp"
@@ -13,36 +16,42 @@
 namespace hexbuster::api {
 namespace {
 
-// Runs password work on the hashing pool; whatever it throws becomes a 500 there.
-void off_network_thread(Service& service, http::Respond respond,
-                        std::function<http::Response()> work) {
-    service.hashing_pool.submit([respond = std::move(respond), work = std::move(work)] {
-        http::Response response;
-        try {
-            response = work();
-        } catch (const std::exception& error) {
-            http::log_event(std::string("internal error: ") + error.what());
-            response = error_response(http::Status::internal_server_error, "internal error");
-        }
-        respond(std::move(response));
-    });
+// Runs password work on the hashing pool, or answers "busy" at once when its queue is full.
+void on_hashing_pool(Service& service, const http::Respond& respond,
+                     std::function<http::Response()> work) {
+    const bool queued = service.hashing_pool.submit(
+        [respond, work = std::move(work)] { answer_failures(respond, [&] { respond(work()); }); });
+    if (!queued) respond(busy_response());
 }
 
-http::Response create_account(Service& service, const SignUpForm& form) {
-    const auto user = service.store.create_account(
-        {form.username, form.email, service.hasher.hash(form.password), clock::utc_timestamp()});
+// The longer wait when any of the throttles refuses; every throttle is charged either way.
+std::optional<std::chrono::seconds> throttled(
+    std::initializer_list<std::pair<accounts::AttemptThrottle*, const std::string*>> checks) {
+    const auto now = accounts::AttemptThrottle::Clock::now();
+    std::optional<std::chrono::seconds> wait;
+    for (const auto& [throttle, key] : checks) {
+        if (const auto refused = throttle->take(*key, now))
+            wait = std::max(wait.value_or(*refused), *refused);
+    }
+    return wait;
+}
+
+http::Response create_account(Service& service, const storage::UserName& name,
+                              const SignUpForm& form) {
+    const auto user =
+        service.store.create_account({name.display, name.key, form.email,
+                                      service.hasher.hash(form.password), clock::utc_timestamp()});
     if (!user) return error_response(http::Status::conflict, "user name is taken");
     service.leaderboard.account_created();
     service.achievement_stats.player_joined();
-    auto response = json_response(http::Status::created, {{"username", form.username}});
+    auto response = json_response(http::Status::created, {{"username", name.display}});
     response.set_cookie = open_session(service, *user);
     return response;
 }
 
 http::Response check_login(Service& service, const LoginForm& form) {
-    const auto account = accounts::username_problem(form.username)
-                             ? std::nullopt
-                             : service.store.find_account(form.username);
+    const auto name = accounts::username_for_lookup(form.username);
+    const auto account = name ? service.store.find_account(*name) : std::nullopt;
     if (!account) {
         service.hasher.verify_decoy(form.password);
         return error_response(http::Status::unauthorized, "user name or password incorrect");
@@ -69,16 +78,22 @@ void sign_up(Service& service, const http::Request& request, const PathParameter
         return;
     }
     auto form = std::get<SignUpForm>(std::move(read));
-    auto problem = accounts::username_problem(form.username);
-    if (!problem && form.email.empty()) problem = "email must not be empty";
+    auto name = accounts::read_new_username(form.username);
+    std::optional<std::string> problem;
+    if (auto* name_problem = std::get_if<std::string>(&name)) problem = std::move(*name_problem);
+    if (!problem) problem = accounts::email_problem(form.email);
     if (!problem) problem = accounts::password_problem(form.password);
     if (problem) {
         respond(error_response(http::Status::bad_request, *problem));
         return;
     }
-    off_network_thread(service, std::move(respond), [&service, form = std::move(form)] {
-        return create_account(service, form);
-    });
+    if (const auto wait = throttled({{&service.sign_ups_per_address, &request.client_address}})) {
+        respond(throttled_response(*wait));
+        return;
+    }
+    on_hashing_pool(service, std::move(respond),
+                    [&service, name = std::get<storage::UserName>(std::move(name)),
+                     form = std::move(form)] { return create_account(service, name, form); });
 }
 
 void log_in(Service& service, const http::Request& request, const PathParameters&,
@@ -88,10 +103,26 @@ void log_in(Service& service, const http::Request& request, const PathParameters
         respond(error_response(http::Status::bad_request, *problem));
         return;
     }
-    off_network_thread(service, std::move(respond),
-                       [&service, form = std::get<LoginForm>(std::move(read))] {
-                           return check_login(service, form);
-                       });
+    auto form = std::get<LoginForm>(std::move(read));
+    // Known and unknown names are throttled alike, so a 429 tells nothing about an account;
+    // every spelling of one name counts against that name.
+    const auto name = accounts::username_for_lookup(form.username);
+    const auto& name_key = name ? name->key : form.username;
+    if (const auto wait = throttled({{&service.logins_per_name, &name_key},
+                                     {&service.logins_per_address, &request.client_address}})) {
+        respond(throttled_response(*wait));
+        return;
+    }
+    on_hashing_pool(service, std::move(respond),
+                    [&service, form = std::move(form)] { return check_login(service, form); });
+}
+
+void log_out(Service& service, const http::Request& request, const PathParameters&,
+             http::Respond respond) {
+    http::Response response;
+    response.status = http::Status::no_content;
+    response.set_cookie = close_session(service, request);
+    respond(std::move(response));
 }
 
 }  // namespace hexbuster::api

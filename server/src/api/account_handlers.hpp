@@ -14,4 +14,9 @@ void sign_up(Service& service, const http::Request& request, const PathParameter
 void log_in(Service& service, const http::Request& request, const PathParameters&,
             http::Respond respond);
 
+// POST /user/logout: 204 and the session cookie cleared; the session ends on every instance.
+// Without a session it answers the same.
+void log_out(Service& service, const http::Request& request, const PathParameters&,
+             http::Respond respond);
+
 }  // namespace hexbuster::api

@@ -6,19 +6,18 @@
 #include "api/responses.hpp"
 
 namespace hexbuster::api {
-
 void list_users(Service& service, const http::Request&, const PathParameters&,
                 http::Respond respond) {
-    respond(
-        {http::Status::ok, *service.leaderboard.json(), std::nullopt, std::nullopt, std::nullopt});
+    http::Response response;
+    response.body = *service.leaderboard.json();
+    respond(std::move(response));
 }
 
 void list_achievements(Service& service, const http::Request&, const PathParameters& path,
                        http::Respond respond) {
-    const auto& username = path[0];
     // A name that could never be registered is unknown without asking the database.
-    const auto earned =
-        accounts::username_problem(username) ? std::nullopt : service.store.achievements(username);
+    const auto name = accounts::username_for_lookup(path[0]);
+    const auto earned = name ? service.store.achievements(*name) : std::nullopt;
     if (!earned) {
         respond(error_response(http::Status::not_found, "no such user"));
         return;

@@ -18,8 +18,13 @@ nlohmann::json rank_or_null(const std::optional<std::uint64_t>& rank) {
 
 void user_rank(Service& service, const http::Request&, const PathParameters& path,
                http::Respond respond) {
-    const auto& username = path[0];
-    if (const auto standing = service.ranks.standing(username, neighbours)) {
+    const auto name = accounts::username_for_lookup(path[0]);
+    const auto account = name ? service.store.find_account(*name) : std::nullopt;
+    if (!account) {
+        respond(error_response(http::Status::not_found, "no such user"));
+        return;
+    }
+    if (const auto standing = service.ranks.standing(account->username, neighbours)) {
         auto around = nlohmann::json::array();
         for (const auto& placed : standing->around) {
             around.push_back({{"rank", placed.rank},
@@ -31,13 +36,7 @@ void user_rank(Service& service, const http::Request&, const PathParameters& pat
                                                  {"around", around}}));
         return;
     }
-    // Not ranked: a player without a verified score, or nobody at all.
-    const auto account =
-        accounts::username_problem(username) ? std::nullopt : service.store.find_account(username);
-    if (!account) {
-        respond(error_response(http::Status::not_found, "no such user"));
-        return;
-    }
+    // Not ranked: no verified score yet.
     respond(json_response(
         http::Status::ok,
         {{"rank", nullptr}, {"topScore", nullptr}, {"around", nlohmann::json::array()}}));
@@ -45,15 +44,16 @@ void user_rank(Service& service, const http::Request&, const PathParameters& pat
 
 void achievement_stats(Service& service, const http::Request&, const PathParameters&,
                        http::Respond respond) {
-    respond({http::Status::ok, *service.achievement_stats.json(), std::nullopt, std::nullopt,
-             std::nullopt});
+    http::Response response;
+    response.body = *service.achievement_stats.json();
+    respond(std::move(response));
 }
 
 void user_profile(Service& service, const http::Request&, const PathParameters& path,
                   http::Respond respond) {
-    const auto& username = path[0];
-    const auto profile =
-        accounts::username_problem(username) ? std::nullopt : service.store.profile(username);
+    const auto name = accounts::username_for_lookup(path[0]);
+    const auto account = name ? service.store.find_account(*name) : std::nullopt;
+    const auto profile = account ? service.store.profile(account->id) : std::nullopt;
     if (!profile) {
         respond(error_response(http::Status::not_found, "no such user"));
         return;
@@ -61,12 +61,12 @@ void user_profile(Service& service, const http::Request&, const PathParameters& 
     const auto best = profile->verified_score ? nlohmann::json{{"score", *profile->verified_score},
                                                                {"date", profile->verified_at}}
                                               : nlohmann::json(nullptr);
-    respond(
-        json_response(http::Status::ok, {{"username", profile->username},
-                                         {"createdAt", profile->created_at},
-                                         {"gamesPlayed", profile->games_played},
-                                         {"verifiedBest", best},
-                                         {"rank", rank_or_null(service.ranks.rank(username))}}));
+    respond(json_response(http::Status::ok,
+                          {{"username", account->username},
+                           {"createdAt", profile->created_at},
+                           {"gamesPlayed", profile->games_played},
+                           {"verifiedBest", best},
+                           {"rank", rank_or_null(service.ranks.rank(account->username))}}));
 }
 
 }  // namespace hexbuster::api

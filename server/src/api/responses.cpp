@@ -1,15 +1,33 @@
 #include "api/responses.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace hexbuster::api {
 
 http::Response json_response(http::Status status, const nlohmann::json& body) {
-    return {status, body.dump(), std::nullopt, std::nullopt, std::nullopt};
+    http::Response response;
+    response.status = status;
+    response.body = body.dump();
+    return response;
 }
 
 http::Response error_response(http::Status status, std::string_view message) {
     return json_response(status, {{"error", message}});
+}
+
+http::Response busy_response() {
+    auto response =
+        error_response(http::Status::service_unavailable, "the server is busy, try again shortly");
+    response.retry_after = std::chrono::seconds(1);
+    return response;
+}
+
+http::Response throttled_response(std::chrono::seconds wait) {
+    auto response = error_response(http::Status::too_many_requests,
+                                   "too many attempts, wait a little and try again");
+    response.retry_after = std::max(wait, std::chrono::seconds(1));
+    return response;
 }
 
 }  // namespace hexbuster::api

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
@@ -9,5 +10,9 @@ namespace hexbuster::api {
 http::Response json_response(http::Status status, const nlohmann::json& body);
 // {"error": message}
 http::Response error_response(http::Status status, std::string_view message);
+// 503 with Retry-After: a bounded queue is full.
+http::Response busy_response();
+// 429 with Retry-After: too many attempts from this name or address.
+http::Response throttled_response(std::chrono::seconds wait);
 
 }  // namespace hexbuster::api

@@ -1,6 +1,7 @@
 #include "api/router.hpp"
 
 #include <cassert>
+#include <chrono>
 #include <exception>
 
 #include "api/request_target.hpp"
@@ -13,7 +14,7 @@ void Router::add(std::string method, std::string_view pattern, RouteHandler hand
                  std::uint64_t body_limit) {
     const auto parsed = path_segments(pattern);
     assert(parsed && "route patterns are literal absolute paths");
-    Route route{std::move(method), {}, std::move(handler), body_limit};
+    Route route{std::string(pattern), std::move(method), {}, std::move(handler), body_limit};
     for (const auto& segment : *parsed) {
         const bool placeholder =
             segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
@@ -39,15 +40,28 @@ bool Router::matches(const Route& route, const std::vector<std::string>& path,
 
 std::uint64_t Router::body_limit(std::string_view method, std::string_view target) const {
     const auto path = path_segments(target);
-    if (!path) return default_body_limit;
+    if (!path) return http::body_limit;
     PathParameters ignored;
     for (const auto& route : routes_) {
         if (route.method == method && matches(route, *path, ignored)) return route.body_limit;
     }
-    return default_body_limit;
+    return http::body_limit;
 }
 
-void Router::dispatch(const http::Request& request, const http::Respond& respond) const {
+http::Respond Router::counted(std::string_view route, std::string_view method,
+                              const http::Respond& respond) const {
+    if (!metrics_) return respond;
+    return [metrics = metrics_, route = std::string(route), method = std::string(method),
+            started = std::chrono::steady_clock::now(), respond](http::Response response) {
+        metrics->record(route, method, static_cast<int>(response.status),
+                        std::chrono::steady_clock::now() - started);
+        respond(std::move(response));
+    };
+}
+
+void Router::dispatch(const http::Request& request, const http::Respond& plain_respond) const {
+    // Labels come from our own routes, never from the request, so the counters stay bounded.
+    auto respond = counted("unmatched", "-", plain_respond);
     const auto path = path_segments(request.target);
     if (!path) {
         respond(error_response(http::Status::bad_request, "malformed request target"));
@@ -61,6 +75,7 @@ void Router::dispatch(const http::Request& request, const http::Respond& respond
             allowed.append(allowed.empty() ? "" : ", ").append(route.method);
             continue;
         }
+        respond = counted(route.pattern, route.method, plain_respond);
         try {
             route.handler(request, parameters, respond);
         } catch (const std::exception& error) {

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "api/metrics.hpp"
 #include "http/message.hpp"
+#include "http/request_limits.hpp"
 
 namespace hexbuster::api {
 
@@ -19,18 +21,19 @@ using RouteHandler =
 // throws; no exception leaves dispatch.
 class Router {
   public:
-    static constexpr std::uint64_t default_body_limit = 16 * 1024;
-
     // pattern: literal segments and {name} placeholders, e.g. "/users/{username}/score/{score}".
     // body_limit: the largest request body the route reads.
     void add(std::string method, std::string_view pattern, RouteHandler handler,
-             std::uint64_t body_limit = default_body_limit);
+             std::uint64_t body_limit = http::body_limit);
     void dispatch(const http::Request& request, const http::Respond& respond) const;
     // The body limit of the route that would serve the request; the default for any other.
     std::uint64_t body_limit(std::string_view method, std::string_view target) const;
+    // Every answer from now on is counted in `metrics` (which must outlive the router).
+    void observe(Metrics& metrics) { metrics_ = &metrics; }
 
   private:
     struct Route {
+        std::string pattern;
         std::string method;
         std::vector<std::string> segments;  // "" stands for a placeholder
         RouteHandler handler;
@@ -38,8 +41,12 @@ class Router {
     };
     static bool matches(const Route& route, const std::vector<std::string>& path,
                         PathParameters& parameters);
+    // `respond`, counting the answer under `route` and `method` when observed.
+    http::Respond counted(std::string_view route, std::string_view method,
+                          const http::Respond& respond) const;
 
     std::vector<Route> routes_;
+    Metrics* metrics_ = nullptr;
 };
 
 }  // namespace hexbuster::api

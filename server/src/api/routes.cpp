@@ -1,8 +1,10 @@
 #include "api/routes.hpp"
 
 #include "api/account_handlers.hpp"
+#include "api/failure_answers.hpp"
 #include "api/progress_handlers.hpp"
 #include "api/ranking_handlers.hpp"
+#include "api/responses.hpp"
 #include "api/run_handlers.hpp"
 
 namespace hexbuster::api {
@@ -10,10 +12,15 @@ namespace {
 
 using Handler = void (*)(Service&, const http::Request&, const PathParameters&, http::Respond);
 
+// Every handler runs on the database pool: it may wait for the database, and a network thread
+// never does. A full pool answers "busy" at once.
 RouteHandler bind(Service& service, Handler handler) {
     return [&service, handler](const http::Request& request, const PathParameters& path,
                                http::Respond respond) {
-        handler(service, request, path, std::move(respond));
+        auto work = [&service, handler, request, path, respond] {
+            answer_failures(respond, [&] { handler(service, request, path, respond); });
+        };
+        if (!service.database_pool.submit(std::move(work))) respond(busy_response());
     };
 }
 
@@ -23,6 +30,7 @@ Router make_router(Service& service) {
     Router router;
     router.add("POST", "/user/signin", bind(service, sign_up));
     router.add("POST", "/user/login", bind(service, log_in));
+    router.add("POST", "/user/logout", bind(service, log_out));
     router.add("GET", "/users", bind(service, list_users));
     router.add("GET", "/users/{username}/achievements", bind(service, list_achievements));
     const auto run_posts = run_post_body_limit(service);

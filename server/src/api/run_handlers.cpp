@@ -1,17 +1,16 @@
 #include "api/run_handlers.hpp"
 
-#include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "accounts/account_rules.hpp"
+#include "api/failure_answers.hpp"
 #include "api/json_body.hpp"
 #include "api/request_target.hpp"
 #include "api/responses.hpp"
 #include "api/session_guard.hpp"
 #include "clock/utc_clock.hpp"
-#include "http/request_log.hpp"
 #include "runs/recording_bytes.hpp"
 #include "runs/run_checks.hpp"
 #include "runs/run_ticket.hpp"
@@ -25,13 +24,6 @@ constexpr std::uint64_t proof_envelope_bytes = 1024;
 
 http::Response unprocessable(std::string_view reason) {
     return error_response(http::Status::unprocessable_entity, reason);
-}
-
-http::Response busy() {
-    auto response = error_response(http::Status::service_unavailable,
-                                   "the server is busy checking other games; try again shortly");
-    response.retry_after = "1";
-    return response;
 }
 
 // A post whose sender may write to the user's records and whose ticket holds.
@@ -82,19 +74,14 @@ void replay_then(Service& service, std::vector<std::uint8_t> recording,
     const bool queued = service.replayer.try_replay(
         std::move(recording),
         [respond, verdict = std::move(verdict)](const runs::ReplayResult& result) {
-            http::Response response;
-            try {
+            answer_failures(respond, [&] {
                 if (const auto* refusal = std::get_if<replay::Refusal>(&result))
-                    response = unprocessable(refusal->reason);
+                    respond(unprocessable(refusal->reason));
                 else
-                    response = verdict(std::get<replay::Outcome>(result));
-            } catch (const std::exception& error) {
-                http::log_event(std::string("internal error: ") + error.what());
-                response = error_response(http::Status::internal_server_error, "internal error");
-            }
-            respond(std::move(response));
+                    respond(verdict(std::get<replay::Outcome>(result)));
+            });
         });
-    if (!queued) respond(busy());
+    if (!queued) respond(busy_response());
 }
 
 http::Response achievement_answer(Service& service, const TicketedPost& post, int achievement) {
@@ -242,14 +229,14 @@ void record_score(Service& service, const http::Request& request, const PathPara
 
 void best_run(Service& service, const http::Request&, const PathParameters& path,
               http::Respond respond) {
-    const auto& username = path[0];
-    const auto run =
-        accounts::username_problem(username) ? std::nullopt : service.store.best_run(username);
+    const auto name = accounts::username_for_lookup(path[0]);
+    const auto account = name ? service.store.find_account(*name) : std::nullopt;
+    const auto run = account ? service.store.best_run(account->id) : std::nullopt;
     if (!run) {
         respond(error_response(http::Status::not_found, "no verified run for this user"));
         return;
     }
-    respond(json_response(http::Status::ok, {{"username", run->username},
+    respond(json_response(http::Status::ok, {{"username", account->username},
                                              {"seed", std::to_string(run->seed)},
                                              {"rules", run->rules_identity},
                                              {"score", run->score},

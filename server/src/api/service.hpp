@@ -1,4 +1,5 @@
 #pragma once
+#include "accounts/attempt_throttle.hpp"
 #include "accounts/leaderboard.hpp"
 #include "accounts/password_hasher.hpp"
 #include "accounts/session_cache.hpp"
@@ -16,9 +17,13 @@ struct Service {
     accounts::Leaderboard& leaderboard;
     accounts::SessionCache& sessions;
     const accounts::PasswordHasher& hasher;
-    concurrency::WorkerPool& hashing_pool;  // password work only, never on a network thread
-    bool secure_cookies;                    // served over TLS
-    runs::Replayer& replayer;               // replays of runs, on a bounded pool of their own
+    concurrency::WorkerPool& database_pool;  // every handler runs here, never on a network thread
+    concurrency::WorkerPool& hashing_pool;   // password work only
+    accounts::AttemptThrottle& logins_per_name;
+    accounts::AttemptThrottle& logins_per_address;
+    accounts::AttemptThrottle& sign_ups_per_address;
+    bool secure_cookies;       // served over TLS
+    runs::Replayer& replayer;  // replays of runs, on a bounded pool of their own
     ranking::RankIndex& ranks;
     ranking::AchievementStats& achievement_stats;
 };

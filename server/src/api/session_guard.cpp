@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "accounts/account_rules.hpp"
 #include "accounts/session_tokens.hpp"
 #include "api/responses.hpp"
 #include "clock/utc_clock.hpp"
@@ -22,6 +23,16 @@ std::string open_session(Service& service, storage::UserId user) {
                                 {session_lifetime, service.secure_cookies});
 }
 
+std::string close_session(Service& service, const http::Request& request) {
+    if (const auto token =
+            http::find_cookie(request.cookie_header, accounts::session_cookie_name)) {
+        const auto token_hash = accounts::hash_session_token(*token);
+        service.store.close_session(token_hash);
+        service.sessions.forget(token_hash);
+    }
+    return http::cleared_cookie(accounts::session_cookie_name, service.secure_cookies);
+}
+
 std::variant<storage::SessionOwner, http::Response> authorize(Service& service,
                                                               const http::Request& request,
                                                               std::string_view username) {
@@ -32,7 +43,8 @@ std::variant<storage::SessionOwner, http::Response> authorize(Service& service,
     if (!owner)
         return error_response(http::Status::unauthorized,
                               "session expired or unknown; log in again");
-    if (owner->username != username)
+    const auto named = accounts::username_for_lookup(username);
+    if (!named || named->key != accounts::username_key(owner->username))
         return error_response(http::Status::forbidden, "not your account");
     return *std::move(owner);
 }

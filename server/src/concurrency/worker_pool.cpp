@@ -2,7 +2,8 @@
 
 namespace hexbuster::concurrency {
 
-WorkerPool::WorkerPool(std::size_t threads) {
+WorkerPool::WorkerPool(std::size_t threads, std::size_t queue_capacity)
+    : capacity_(queue_capacity) {
     threads_.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
 }
@@ -16,22 +17,19 @@ WorkerPool::~WorkerPool() {
     for (auto& thread : threads_) thread.join();
 }
 
-void WorkerPool::submit(std::function<void()> work) {
+bool WorkerPool::submit(std::function<void()> work) {
     {
         const std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(work));
-    }
-    ready_.notify_one();
-}
-
-bool WorkerPool::try_submit(std::function<void()> work, std::size_t max_waiting) {
-    {
-        const std::lock_guard lock(mutex_);
-        if (queue_.size() >= max_waiting) return false;
+        if (queue_.size() >= capacity_) return false;
         queue_.push_back(std::move(work));
     }
     ready_.notify_one();
     return true;
+}
+
+std::size_t WorkerPool::queued() const {
+    const std::lock_guard lock(mutex_);
+    return queue_.size();
 }
 
 void WorkerPool::run() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -8,24 +9,26 @@
 
 namespace hexbuster::concurrency {
 
-// A fixed set of threads running queued work in arrival order. Destruction runs what is still
-// queued, then joins.
+// A fixed set of threads running queued work in arrival order, with a bounded queue: work that
+// does not fit is refused at once (the caller answers "busy") instead of waiting without end.
+// Destruction runs what is still queued, then joins.
 class WorkerPool {
   public:
-    explicit WorkerPool(std::size_t threads);
+    WorkerPool(std::size_t threads, std::size_t queue_capacity);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void submit(std::function<void()> work);
-    // Queues the work only while fewer than `max_waiting` works wait for a thread; false (and
-    // the work dropped) when the queue is that full.
-    bool try_submit(std::function<void()> work, std::size_t max_waiting);
+    // False, and the work dropped, when the queue is full.
+    [[nodiscard]] bool submit(std::function<void()> work);
+    // Work waiting for a thread (not counting work running).
+    std::size_t queued() const;
 
   private:
     void run();
 
-    std::mutex mutex_;
+    std::size_t capacity_;
+    mutable std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> queue_;
     bool stopping_ = false;

@@ -12,22 +12,54 @@ struct Setting {
     std::optional<std::string> (*apply)(Options&, const std::string&);
 };
 
-std::optional<std::string> apply_listen(Options& options, const std::string& value) {
+// HOST:PORT (an IPv6 host in brackets) into `host` and `port`, or what is wrong with it.
+std::optional<std::string> read_address(const char* flag, const std::string& value,
+                                        std::string& host, std::uint16_t& port) {
     const auto colon = value.rfind(':');
     if (colon == std::string::npos || colon == 0)
-        return "--listen expects HOST:PORT, e.g. 127.0.0.1:8787";
-    std::string host = value.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
+        return std::string(flag) + " expects HOST:PORT, e.g. 127.0.0.1:8787";
+    std::string host_part = value.substr(0, colon);
+    if (host_part.size() > 2 && host_part.front() == '[' && host_part.back() == ']')
+        host_part = host_part.substr(1, host_part.size() - 2);
     const auto port_text = value.substr(colon + 1);
-    unsigned port = 0;
+    unsigned number = 0;
     const auto [end, error] =
-        std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
-    if (error != std::errc() || end != port_text.data() + port_text.size() || port > 65535) {
-        return "--listen: port must be 0 to 65535";
+        std::from_chars(port_text.data(), port_text.data() + port_text.size(), number);
+    if (error != std::errc() || end != port_text.data() + port_text.size() || number > 65535) {
+        return std::string(flag) + ": port must be 0 to 65535";
     }
-    options.listen_host = std::move(host);
-    options.listen_port = static_cast<std::uint16_t>(port);
+    host = std::move(host_part);
+    port = static_cast<std::uint16_t>(number);
+    return std::nullopt;
+}
+
+std::optional<std::string> apply_listen(Options& options, const std::string& value) {
+    return read_address("--listen", value, options.listen_host, options.listen_port);
+}
+
+std::optional<std::string> apply_admin_listen(Options& options, const std::string& value) {
+    std::string host;
+    if (auto problem = read_address("--admin-listen", value, host, options.admin_port))
+        return problem;
+    options.admin_host = std::move(host);
+    return std::nullopt;
+}
+
+// A whole number from `least` to `most`, or nothing.
+std::optional<std::size_t> read_number(const std::string& value, std::size_t least,
+                                       std::size_t most) {
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || number < least ||
+        number > most)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<std::string> apply_session_recheck(Options& options, const std::string& value) {
+    const auto seconds = read_number(value, 1, 30);
+    if (!seconds) return "--session-recheck must be 1 to 30 (seconds)";
+    options.session_recheck = std::chrono::seconds(*seconds);
     return std::nullopt;
 }
 
@@ -38,21 +70,20 @@ std::optional<std::string> assign(Options& options, const std::string& value) {
 }
 
 std::optional<std::string> apply_leaderboard_size(Options& options, const std::string& value) {
-    std::size_t size = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), size);
-    if (error != std::errc() || end != value.data() + value.size() || size < 1 || size > 100000) {
-        return "--leaderboard-size must be 1 to 100000";
-    }
-    options.leaderboard_size = size;
+    const auto size = read_number(value, 1, 100000);
+    if (!size) return "--leaderboard-size must be 1 to 100000";
+    options.leaderboard_size = *size;
     return std::nullopt;
 }
 
-constexpr std::array<Setting, 5> settings{{
+constexpr std::array<Setting, 7> settings{{
     {"--listen", "HEXBUSTER_LISTEN", apply_listen},
     {"--database", "HEXBUSTER_DATABASE", assign<&Options::database_url>},
     {"--tls-cert", "HEXBUSTER_TLS_CERT", assign<&Options::tls_cert>},
     {"--tls-key", "HEXBUSTER_TLS_KEY", assign<&Options::tls_key>},
     {"--leaderboard-size", "HEXBUSTER_LEADERBOARD_SIZE", apply_leaderboard_size},
+    {"--session-recheck", "HEXBUSTER_SESSION_RECHECK", apply_session_recheck},
+    {"--admin-listen", "HEXBUSTER_ADMIN_LISTEN", apply_admin_listen},
 }};
 
 }  // namespace
@@ -69,6 +100,10 @@ std::variant<Options, HelpRequested, std::string> parse_options(
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const auto& argument = arguments[i];
         if (argument == "--help" || argument == "-h") return HelpRequested{};
+        if (argument == "--check-config") {
+            options.check_config = true;
+            continue;
+        }
         const auto equals = argument.find('=');
         const auto flag = argument.substr(0, equals);
         const Setting* match = nullptr;
@@ -103,10 +138,16 @@ std::string usage() {
            "  --tls-cert FILE           certificate chain (PEM); with --tls-key serves HTTPS\n"
            "  --tls-key FILE            private key (PEM)\n"
            "  --leaderboard-size N      users listed by GET /users (default 100)\n"
+           "  --session-recheck S       seconds a cached session is trusted before the database "
+           "is\n"
+           "                            asked again (1 to 30, default 30)\n"
+           "  --admin-listen HOST:PORT  serve /healthz, /readyz and /metrics there (default: "
+           "off)\n"
+           "  --check-config            check the settings and the database, then exit\n"
            "  --help                    this text\n\n"
            "Each option may also come from the environment: HEXBUSTER_LISTEN, HEXBUSTER_DATABASE,\n"
-           "HEXBUSTER_TLS_CERT, HEXBUSTER_TLS_KEY, HEXBUSTER_LEADERBOARD_SIZE; the command line "
-           "wins.\n";
+           "HEXBUSTER_TLS_CERT, HEXBUSTER_TLS_KEY, HEXBUSTER_LEADERBOARD_SIZE,\n"
+           "HEXBUSTER_SESSION_RECHECK, HEXBUSTER_ADMIN_LISTEN; the command line wins.\n";
 }
 
 }  // namespace hexbuster::config

@@ -1,6 +1,7 @@
 #pragma once
 // The server's settings: command line first, HEXBUSTER_* environment variables as fallback.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,6 +18,13 @@ struct Options {
     std::string tls_cert;      // both set: HTTPS
     std::string tls_key;
     std::size_t leaderboard_size = 100;
+    // A cached session is checked against the database again after this long.
+    std::chrono::seconds session_recheck{30};
+    // Health, readiness and metrics; off unless set.
+    std::optional<std::string> admin_host;
+    std::uint16_t admin_port = 0;
+    // Validate the settings and the database, then exit.
+    bool check_config = false;
 
     bool tls() const { return !tls_cert.empty(); }
 };

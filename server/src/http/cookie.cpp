@@ -35,4 +35,8 @@ std::string session_cookie(std::string_view name, std::string_view value,
     return cookie;
 }
 
+std::string cleared_cookie(std::string_view name, bool secure) {
+    return session_cookie(name, "", {std::chrono::seconds(0), secure});
+}
+
 }  // namespace hexbuster::http

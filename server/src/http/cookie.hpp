@@ -18,4 +18,7 @@ struct CookieAttributes {
 std::string session_cookie(std::string_view name, std::string_view value,
                            const CookieAttributes& attributes);
 
+// A Set-Cookie value that makes the client drop cookie `name` at once.
+std::string cleared_cookie(std::string_view name, bool secure);
+
 }  // namespace hexbuster::http

@@ -1,11 +1,10 @@
 #include "http/http_server.hpp"
 
-// Boost 1.74's Asio uses std::exchange without including <utility> under C++20: it comes first,
-// kept out of the include sorting.
+// Boost 1.74's Asio uses std::exchange without including <utility> under C++20, so it comes
+// first.
 // clang-format off
 #include <utility>
 // clang-format on
-
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -13,8 +12,10 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <cassert>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "http/beast_framing.hpp"
+#include "http/request_limits.hpp"
 #include "http/request_log.hpp"
 
 namespace hexbuster::http {
@@ -35,9 +38,8 @@ namespace ssl = boost::asio::ssl;
 using tcp = boost::asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-// Unless the route asks for more (ListenerSettings::body_limit).
-constexpr std::uint64_t default_body_limit = 16 * 1024;
-constexpr std::uint32_t header_limit = 8 * 1024;
+// Out of descriptors: accepting again at once would only spin.
+constexpr auto descriptor_backoff = std::chrono::milliseconds(100);
 // A keep-alive connection may wait this long for its next request...
 constexpr auto idle_timeout = std::chrono::seconds(30);
 // ...but once a request has begun, its header must arrive within this (slow clients cannot hold
@@ -58,11 +60,30 @@ class Connection {
 };
 
 struct Shared {
-    RequestHandler handler;
-    BodyLimit body_limit;
     std::atomic<bool> draining{false};
     std::mutex registry_mutex;
     std::unordered_map<Connection*, std::weak_ptr<Connection>> registry;
+    std::atomic<std::size_t> open{0};
+    std::function<void()> slot_freed;  // set once before the first accept
+    BodyLimit route_body_limit;        // set once before the first accept
+};
+
+// One counted connection: taken when accepted, given back when its session ends.
+class Slot {
+  public:
+    explicit Slot(Shared& shared) : shared_(&shared) { ++shared_->open; }
+    ~Slot() {
+        if (!shared_) return;
+        --shared_->open;
+        shared_->slot_freed();
+    }
+    Slot(Slot&& other) noexcept : shared_(std::exchange(other.shared_, nullptr)) {}
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+    Slot& operator=(Slot&&) = delete;
+
+  private:
+    Shared* shared_;
 };
 
 void close_gracefully(PlainStream& stream, std::shared_ptr<void>) {
@@ -77,17 +98,24 @@ void close_gracefully(TlsStream& stream, std::shared_ptr<void> keep_alive) {
         [&stream, keep_alive](beast::error_code) { beast::get_lowest_layer(stream).close(); });
 }
 
-Response error_answer(Status status, const char* message) {
-    return {status, std::string(R"({"error":")") + message + "\"}", std::nullopt, std::nullopt,
-            std::nullopt};
+Response error_answer(Status status, const std::string& message) {
+    Response response;
+    response.status = status;
+    response.body = std::string(R"({"error":")") + message + "\"}";
+    return response;
 }
 
 template <typename Stream>
 class Session final : public Connection, public std::enable_shared_from_this<Session<Stream>> {
   public:
     template <typename... StreamArguments>
-    Session(Shared& shared, StreamArguments&&... arguments)
-        : shared_(shared), stream_(std::forward<StreamArguments>(arguments)...) {}
+    Session(Shared& shared, RequestHandler& handler, Slot slot, std::string client_address,
+            StreamArguments&&... arguments)
+        : shared_(shared),
+          handler_(handler),
+          slot_(std::move(slot)),
+          client_address_(std::move(client_address)),
+          stream_(std::forward<StreamArguments>(arguments)...) {}
 
     ~Session() override {
         const std::lock_guard lock(shared_.registry_mutex);
@@ -146,9 +174,10 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         target_ = "-";
         parser_.emplace();
         parser_->header_limit(header_limit);
-        // The route's own limit is known only once the header is in (read_body). Not boost::none:
-        // Beast 1.74 then refuses every body with a Content-Length.
-        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+        // A route may allow a larger body; its limit is known once the header is in (read_body).
+        // Not boost::none: Beast 1.74 then refuses every body with a Content-Length.
+        parser_->body_limit(shared_.route_body_limit ? std::numeric_limits<std::uint64_t>::max()
+                                                     : body_limit);
         beast::get_lowest_layer(stream_).expires_after(header_timeout);
         bhttp::async_read_header(
             stream_, buffer_, *parser_,
@@ -161,11 +190,16 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     void read_body() {
         method_ = std::string(parser_->get().method_string());
         target_ = std::string(parser_->get().target());
-        const auto limit =
-            shared_.body_limit ? shared_.body_limit(method_, target_) : default_body_limit;
-        if (parser_->content_length() && *parser_->content_length() > limit)
-            return refuse(bhttp::error::body_limit);
-        parser_->body_limit(limit);
+        if (const auto problem = framing_problem(framing_of(parser_->get()))) {
+            keep_alive_ = false;
+            return send(error_answer(Status::bad_request, *problem));
+        }
+        if (shared_.route_body_limit) {
+            const auto limit = shared_.route_body_limit(method_, target_);
+            if (parser_->content_length() && *parser_->content_length() > limit)
+                return refuse(bhttp::error::body_limit);
+            parser_->body_limit(limit);
+        }
         // Clients such as libcurl wait for this before sending a larger body.
         if (!parser_->is_done() &&
             beast::iequals(parser_->get()[bhttp::field::expect], "100-continue")) {
@@ -201,6 +235,8 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
             return send(
                 error_answer(Status::request_header_fields_too_large, "request header too large"));
         }
+        if (error == bhttp::error::buffer_overflow)
+            return send(error_answer(Status::bad_request, "request line or chunk too long"));
         if (error.category() == beast::http::make_error_code(bhttp::error::bad_target).category() &&
             error != bhttp::error::end_of_stream && error != bhttp::error::partial_message) {
             return send(error_answer(Status::bad_request, "malformed request"));
@@ -212,7 +248,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         auto message = parser_->release();
         keep_alive_ = message.keep_alive();
         version_ = message.version();
-        Request request{method_, target_, std::move(message.body()), {}};
+        Request request{method_, target_, std::move(message.body()), {}, client_address_};
         if (const auto cookie = message.find(bhttp::field::cookie); cookie != message.end()) {
             request.cookie_header = std::string(cookie->value());
         }
@@ -228,7 +264,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
             });
         };
         try {
-            shared_.handler(std::move(request), respond);
+            handler_(std::move(request), respond);
         } catch (const std::exception& error) {
             log_event(std::string("internal error: ") + error.what());
             if (!answered->load())
@@ -240,10 +276,12 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         status_ = answer.status;
         auto message = std::make_shared<bhttp::response<bhttp::string_body>>(
             static_cast<bhttp::status>(static_cast<int>(answer.status)), version_);
-        message->set(bhttp::field::content_type, "application/json");
+        if (answer.status != Status::no_content)
+            message->set(bhttp::field::content_type, answer.content_type);
         if (answer.set_cookie) message->set(bhttp::field::set_cookie, *answer.set_cookie);
         if (answer.allow) message->set(bhttp::field::allow, *answer.allow);
-        if (answer.retry_after) message->set(bhttp::field::retry_after, *answer.retry_after);
+        if (answer.retry_after)
+            message->set(bhttp::field::retry_after, std::to_string(answer.retry_after->count()));
         message->keep_alive(keep_alive_ && !draining_);
         message->body() = std::move(answer.body);
         message->prepare_payload();
@@ -267,8 +305,11 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     }
 
     Shared& shared_;
+    RequestHandler& handler_;
+    Slot slot_;
+    std::string client_address_;
     Stream stream_;
-    beast::flat_buffer buffer_;
+    beast::flat_buffer buffer_{read_buffer_limit};
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     bool busy_ = false;
     bool draining_ = false;
@@ -282,33 +323,53 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
 
 }  // namespace
 
+// One bound address: its acceptor, its handler, and whether it speaks TLS.
+struct Listener {
+    Listener(net::io_context& context, RequestHandler request_handler, bool use_tls)
+        : acceptor(context), backoff(context), handler(std::move(request_handler)), tls(use_tls) {}
+    tcp::acceptor acceptor;
+    net::steady_timer backoff;
+    RequestHandler handler;
+    bool tls;
+    bool waiting_for_slot = false;
+};
+
 struct HttpServer::Impl {
     Impl(const ListenerSettings& settings, RequestHandler handler)
         : contexts(std::max<std::size_t>(1, settings.threads)),
-          acceptor(contexts.front()),
-          signals(contexts.front(), SIGINT, SIGTERM) {
-        shared.handler = std::move(handler);
-        shared.body_limit = settings.body_limit;
+          signals(contexts.front(), SIGINT, SIGTERM),
+          max_connections(std::max<std::size_t>(1, settings.max_connections)) {
         for (auto& context : contexts) guards.push_back(net::make_work_guard(context));
         if (!settings.tls_cert.empty()) load_tls(settings);
+        shared.route_body_limit = settings.body_limit;
+        shared.slot_freed = [this] { net::post(contexts.front(), [this] { resume_accepting(); }); };
+        listen(settings.host, settings.port, std::move(handler), tls.has_value());
+    }
+
+    Listener& listen(const std::string& host, std::uint16_t port, RequestHandler handler,
+                     bool use_tls) {
+        auto& listener = *listeners.emplace_back(
+            std::make_unique<Listener>(contexts.front(), std::move(handler), use_tls));
         beast::error_code error;
         tcp::resolver resolver(contexts.front());
         const auto resolved =
-            resolver.resolve(settings.host, std::to_string(settings.port),
+            resolver.resolve(host, std::to_string(port),
                              tcp::resolver::passive | tcp::resolver::numeric_service, error);
         if (error || resolved.empty()) {
-            throw std::runtime_error("cannot listen on " + settings.host + ": " +
+            throw std::runtime_error("cannot listen on " + host + ": " +
                                      (error ? error.message() : std::string("no address")));
         }
         const tcp::endpoint endpoint = resolved.begin()->endpoint();
+        auto& acceptor = listener.acceptor;
         acceptor.open(endpoint.protocol(), error);
         if (!error) acceptor.set_option(net::socket_base::reuse_address(true), error);
         if (!error) acceptor.bind(endpoint, error);
         if (!error) acceptor.listen(net::socket_base::max_listen_connections, error);
         if (error) {
-            throw std::runtime_error("cannot listen on " + settings.host + ":" +
-                                     std::to_string(settings.port) + ": " + error.message());
+            throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) +
+                                     ": " + error.message());
         }
+        return listener;
     }
 
     void load_tls(const ListenerSettings& settings) {
@@ -327,25 +388,56 @@ struct HttpServer::Impl {
                                      error.message());
     }
 
-    void accept() {
+    // Runs on the first context, as do all accept completions.
+    void accept(Listener& listener) {
+        if (!listener.acceptor.is_open()) return;
+        if (shared.open.load() >= max_connections) {
+            // Connections wait in the kernel's backlog until a slot frees.
+            listener.waiting_for_slot = true;
+            return;
+        }
         auto& context = contexts[next_context++ % contexts.size()];
-        acceptor.async_accept(context.get_executor(),
-                              [this](beast::error_code error, tcp::socket socket) {
-                                  if (!acceptor.is_open()) return;
-                                  if (!error) start(std::move(socket));
-                                  accept();
-                              });
+        listener.acceptor.async_accept(
+            context.get_executor(), [this, &listener](beast::error_code error, tcp::socket socket) {
+                if (!listener.acceptor.is_open()) return;
+                if (error == net::error::no_descriptors || error.value() == ENFILE ||
+                    error == net::error::no_buffer_space || error == net::error::no_memory) {
+                    log_event("out of descriptors or memory while accepting: " + error.message() +
+                              "; waiting before the next accept");
+                    listener.backoff.expires_after(descriptor_backoff);
+                    listener.backoff.async_wait(
+                        [this, &listener](beast::error_code) { accept(listener); });
+                    return;
+                }
+                if (!error) start(listener, std::move(socket));
+                accept(listener);
+            });
     }
 
-    void start(tcp::socket socket) {
+    void resume_accepting() {
+        for (auto& listener : listeners) {
+            if (!listener->waiting_for_slot) continue;
+            listener->waiting_for_slot = false;
+            accept(*listener);
+        }
+    }
+
+    void start(Listener& listener, tcp::socket socket) {
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
+        const auto peer = socket.remote_endpoint(ignored);
+        auto address = ignored ? std::string("-") : peer.address().to_string();
         auto executor = socket.get_executor();
-        net::post(executor, [this, socket = std::move(socket)]() mutable {
-            if (tls) {
-                std::make_shared<Session<TlsStream>>(shared, std::move(socket), *tls)->start();
+        net::post(executor, [this, &listener, slot = Slot(shared), address = std::move(address),
+                             socket = std::move(socket)]() mutable {
+            if (listener.tls) {
+                std::make_shared<Session<TlsStream>>(shared, listener.handler, std::move(slot),
+                                                     std::move(address), std::move(socket), *tls)
+                    ->start();
             } else {
-                std::make_shared<Session<PlainStream>>(shared, std::move(socket))->start();
+                std::make_shared<Session<PlainStream>>(shared, listener.handler, std::move(slot),
+                                                       std::move(address), std::move(socket))
+                    ->start();
             }
         });
     }
@@ -353,7 +445,10 @@ struct HttpServer::Impl {
     void stop() {
         shared.draining = true;
         beast::error_code ignored;
-        acceptor.close(ignored);
+        for (auto& listener : listeners) {
+            listener->acceptor.close(ignored);
+            listener->backoff.cancel();
+        }
         std::vector<std::shared_ptr<Connection>> open;
         {
             const std::lock_guard lock(shared.registry_mutex);
@@ -365,13 +460,20 @@ struct HttpServer::Impl {
         guards.clear();
     }
 
+    static std::string address_text(const tcp::endpoint& endpoint) {
+        const auto address = endpoint.address().to_string();
+        return (endpoint.address().is_v6() ? "[" + address + "]" : address) + ":" +
+               std::to_string(endpoint.port());
+    }
+
     std::vector<net::io_context> contexts;
     std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
-    tcp::acceptor acceptor;
     net::signal_set signals;
     std::optional<ssl::context> tls;
+    std::size_t max_connections;
     std::size_t next_context = 0;
     Shared shared;
+    std::vector<std::unique_ptr<Listener>> listeners;
 };
 
 HttpServer::HttpServer(const ListenerSettings& settings, RequestHandler handler)
@@ -379,18 +481,25 @@ HttpServer::HttpServer(const ListenerSettings& settings, RequestHandler handler)
 
 HttpServer::~HttpServer() = default;
 
+std::string HttpServer::add_listener(const std::string& host, std::uint16_t port,
+                                     RequestHandler handler) {
+    return Impl::address_text(
+        impl_->listen(host, port, std::move(handler), false).acceptor.local_endpoint());
+}
+
 std::string HttpServer::bound_address() const {
-    const auto endpoint = impl_->acceptor.local_endpoint();
-    const auto address = endpoint.address().to_string();
-    return (endpoint.address().is_v6() ? "[" + address + "]" : address) + ":" +
-           std::to_string(endpoint.port());
+    return Impl::address_text(impl_->listeners.front()->acceptor.local_endpoint());
+}
+
+std::size_t HttpServer::open_connections() const {
+    return impl_->shared.open.load();
 }
 
 void HttpServer::run() {
     impl_->signals.async_wait([this](beast::error_code error, int) {
         if (!error) impl_->stop();
     });
-    impl_->accept();
+    for (auto& listener : impl_->listeners) impl_->accept(*listener);
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < impl_->contexts.size(); ++i) {
         threads.emplace_back([context = &impl_->contexts[i]] { context->run(); });

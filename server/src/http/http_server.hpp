@@ -16,7 +16,9 @@ struct ListenerSettings {
     std::string tls_cert;    // empty: plain HTTP
     std::string tls_key;
     std::size_t threads = 1;
-    BodyLimit body_limit;  // empty: 16 KiB for every request
+    // Open connections at most; at the cap the listener stops accepting until one closes.
+    std::size_t max_connections = 1000;
+    BodyLimit body_limit;  // empty: request_limits.hpp's body_limit for every request
 };
 
 class HttpServer {
@@ -27,8 +29,14 @@ class HttpServer {
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
+    // A further plain-HTTP address with a handler of its own (operations: health, metrics).
+    // Answers "HOST:PORT" as bound; throws like the constructor.
+    std::string add_listener(const std::string& host, std::uint16_t port, RequestHandler handler);
+
     // "HOST:PORT" as actually bound.
     std::string bound_address() const;
+    // Connections open right now, on every address.
+    std::size_t open_connections() const;
 
     // Serves until SIGINT or SIGTERM; then stops accepting, lets requests in flight finish and
     // returns once every connection has closed.

@@ -2,6 +2,7 @@
 // The plain request and response the routes work with, free of any network library, so that
 // everything but the listener compiles quickly and can be fuzzed.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@ namespace hexbuster::http {
 enum class Status : int {
     ok = 200,
     created = 201,
+    no_content = 204,
     bad_request = 400,
     unauthorized = 401,
     forbidden = 403,
@@ -21,6 +23,7 @@ enum class Status : int {
     conflict = 409,
     payload_too_large = 413,
     unprocessable_entity = 422,
+    too_many_requests = 429,
     request_header_fields_too_large = 431,
     internal_server_error = 500,
     service_unavailable = 503,
@@ -31,14 +34,16 @@ struct Request {
     std::string target;
     std::string body;
     std::string cookie_header;
+    std::string client_address;  // the peer's IP address as text
 };
 
 struct Response {
     Status status = Status::ok;
-    std::string body;  // always JSON
+    std::string body;  // JSON unless content_type says otherwise
     std::optional<std::string> set_cookie;
-    std::optional<std::string> allow;        // the methods a 405 names
-    std::optional<std::string> retry_after;  // seconds, for a 503 (busy)
+    std::optional<std::string> allow;                 // the methods a 405 names
+    std::optional<std::chrono::seconds> retry_after;  // a 429 or 503: when to try again
+    const char* content_type = "application/json";
 };
 
 // Called exactly once per request, from any thread; the listener hands the answer back to the

@@ -9,15 +9,13 @@ ReplayerSettings default_replayer_settings(std::size_t threads) {
 }
 
 Replayer::Replayer(const ReplayerSettings& settings)
-    : settings_(settings), pool_(settings.threads) {}
+    : settings_(settings), pool_(settings.threads, settings.queue_capacity) {}
 
 bool Replayer::try_replay(std::vector<std::uint8_t> recording,
                           std::function<void(const ReplayResult&)> done) {
-    return pool_.try_submit(
-        [this, recording = std::move(recording), done = std::move(done)] {
-            done(replay::replay(recording, settings_.limits));
-        },
-        settings_.max_waiting);
+    return pool_.submit([this, recording = std::move(recording), done = std::move(done)] {
+        done(replay::replay(recording, settings_.limits));
+    });
 }
 
 }  // namespace hexbuster::runs

@@ -18,7 +18,7 @@ using ReplayResult = std::variant<replay::Outcome, replay::Refusal>;
 
 struct ReplayerSettings {
     std::size_t threads;
-    std::size_t max_waiting;  // replays queued beyond the busy threads
+    std::size_t queue_capacity;  // replays waiting for a thread
     replay::Limits limits;
 };
 

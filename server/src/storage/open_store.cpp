@@ -1,26 +1,39 @@
 #include "storage/open_store.hpp"
 
 #include <string>
-#include <thread>
 
+#include "storage/postgres/pg_change_feed.hpp"
 #include "storage/postgres/pg_store.hpp"
 #include "storage/sqlite/sqlite_store.hpp"
 
 namespace hexbuster::storage {
 
-std::unique_ptr<Store> open_store(std::string_view database_url) {
+namespace {
+
+bool is_postgresql(std::string_view database_url) {
+    return database_url.starts_with("postgresql://") || database_url.starts_with("postgres://");
+}
+
+}  // namespace
+
+std::unique_ptr<Store> open_store(std::string_view database_url, std::size_t connections,
+                                  const UsernameKeyFunction& username_key) {
     constexpr std::string_view sqlite_scheme = "sqlite:";
     if (database_url.starts_with(sqlite_scheme)) {
         const auto path = database_url.substr(sqlite_scheme.size());
         if (path.empty()) throw StoreError("database URL sqlite: names no file");
-        return std::make_unique<SqliteStore>(std::string(path));
+        return std::make_unique<SqliteStore>(std::string(path), username_key);
     }
-    if (database_url.starts_with("postgresql://") || database_url.starts_with("postgres://")) {
-        // Network threads plus hashing threads may each hold one connection at a time.
-        const std::size_t connections = std::max(2U, std::thread::hardware_concurrency()) + 2;
-        return std::make_unique<PgStore>(std::string(database_url), connections);
+    if (is_postgresql(database_url)) {
+        return std::make_unique<PgStore>(std::string(database_url), connections, username_key);
     }
     throw StoreError("unsupported database URL (expected sqlite:PATH or postgresql://...)");
+}
+
+std::unique_ptr<ChangeFeed> open_change_feed(std::string_view database_url,
+                                             ChangeListener listener) {
+    if (!is_postgresql(database_url)) return nullptr;
+    return std::make_unique<PgChangeFeed>(std::string(database_url), std::move(listener));
 }
 
 }  // namespace hexbuster::storage

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,8 +20,38 @@ struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The database cannot be reached right now (stopped, restarting): worth trying again later.
+struct StoreUnavailable : StoreError {
+    using StoreError::StoreError;
+};
+
+// Text the store will not keep as given: a NUL character, which one database would cut short
+// and the other keep. The message is meant for the client.
+struct RefusedText : StoreError {
+    using StoreError::StoreError;
+};
+
+// A user name as stored (NFC, as typed) and its uniqueness key (case-folded): two accounts
+// never share a key, except older accounts kept through a migration (see username_collisions).
+struct UserName {
+    std::string display;
+    std::string key;
+};
+
+// Computes the uniqueness key of a stored name (for accounts created before keys existed).
+using UsernameKeyFunction = std::function<std::string(std::string_view)>;
+
+// An account whose name's key was already held by an older account when keys were introduced:
+// it is kept, and found by its exact name only.
+struct NameCollision {
+    UserId user = 0;
+    std::string username;
+    std::string holder_username;  // the older account that holds the key
+};
+
 struct NewAccount {
     std::string username;
+    std::string username_key;
     std::string email;
     std::string password_hash;
     std::string created_at;
@@ -74,7 +105,6 @@ struct VerifiedRun {
 };
 
 struct BestRun {
-    std::string username;
     std::uint64_t seed = 0;
     std::string rules_identity;
     std::uint32_t score = 0;
@@ -83,7 +113,6 @@ struct BestRun {
 };
 
 struct Profile {
-    std::string username;
     std::string created_at;
     std::uint64_t games_played = 0;  // tickets taken
     std::optional<std::uint32_t> verified_score;
@@ -111,15 +140,17 @@ class Store {
   public:
     virtual ~Store() = default;
 
-    // Nothing when the user name is taken.
+    // Nothing when the user name or its key is taken.
     virtual std::optional<UserId> create_account(const NewAccount& account) = 0;
-    virtual std::optional<Account> find_account(std::string_view username) = 0;
+    // The account named exactly so, else the one holding the name's key.
+    virtual std::optional<Account> find_account(const UserName& name) = 0;
     // Best verified score first, ties by user name (byte order); users without one are left out.
     virtual std::vector<RankedUser> top_users(std::size_t limit) = 0;
     // Every user with a verified score, in no particular order.
     virtual std::vector<RankedUser> verified_scores() = 0;
-    // The ids earned by the user in increasing order; nothing for an unknown user.
-    virtual std::optional<std::vector<int>> achievements(std::string_view username) = 0;
+    // The ids earned by the user (found as find_account does) in increasing order; nothing for an
+    // unknown user.
+    virtual std::optional<std::vector<int>> achievements(const UserName& name) = 0;
     virtual void open_session(const SessionGrant& grant) = 0;
 
     // Keeps the ticket and counts a game played. Drops the user's expired tickets, and the
@@ -135,12 +166,21 @@ class Store {
     // first post's value. Nothing when the run is gone (expired or dropped meanwhile).
     virtual std::optional<bool> record_run_achievement(UserId user, std::string_view run_id,
                                                        int achievement) = 0;
-    virtual std::optional<BestRun> best_run(std::string_view username) = 0;
-    virtual std::optional<Profile> profile(std::string_view username) = 0;
+    virtual std::optional<BestRun> best_run(UserId user) = 0;
+    // Nothing for an unknown user.
+    virtual std::optional<Profile> profile(UserId user) = 0;
     virtual AchievementCounts achievement_counts() = 0;
     // The user of an unexpired session.
     virtual std::optional<SessionOwner> session_owner(std::string_view token_hash,
                                                       std::int64_t now) = 0;
+    // Ends a session (logout); nothing happens for an unknown one.
+    virtual void close_session(std::string_view token_hash) = 0;
+    // Deletes sessions expired before `now`; answers how many.
+    virtual std::size_t purge_expired_sessions(std::int64_t now) = 0;
+    // Throws unless the database answers a trivial query.
+    virtual void ping() = 0;
+    // Accounts kept with a name that collides with an older one's key, oldest first.
+    virtual std::vector<NameCollision> username_collisions() = 0;
 };
 
 }  // namespace hexbuster::storage

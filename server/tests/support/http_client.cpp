@@ -12,12 +12,19 @@
 
 namespace hexbuster::testing {
 
-Connection::Connection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+Connection::Connection(int port, const char* source) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &local.sin_addr);
+    // A server that stops answering fails the test instead of hanging it.
+    const timeval patience{15, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         if (fd_ >= 0) close(fd_);
         throw std::runtime_error("cannot connect to port " + std::to_string(port));
     }
@@ -101,7 +108,7 @@ std::string request_bytes(const std::string& method, const std::string& target,
 
 HttpReply HttpClient::send(const std::string& method, const std::string& target,
                            const std::string& body) {
-    Connection connection(port_);
+    Connection connection(port_, source_);
     connection.write(request_bytes(method, target, body, session_cookie));
     auto reply = parse_reply(connection.read_to_end());
     if (const auto cookie = reply.headers.find("set-cookie"); cookie != reply.headers.end()) {

@@ -17,7 +17,9 @@ struct HttpReply {
 // An open TCP connection to 127.0.0.1:port; closes on destruction.
 class Connection {
   public:
-    explicit Connection(int port);
+    // source: the local address to connect from (any 127.x.y.z reaches the server on loopback),
+    // so tests can stand for several clients.
+    explicit Connection(int port, const char* source = "127.0.0.1");
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -40,7 +42,8 @@ HttpReply parse_reply(const std::string& raw);
 
 class HttpClient {
   public:
-    explicit HttpClient(int port) : port_(port) {}
+    explicit HttpClient(int port, const char* source = "127.0.0.1")
+        : port_(port), source_(source) {}
 
     HttpReply send(const std::string& method, const std::string& target,
                    const std::string& body = "");
@@ -50,6 +53,7 @@ class HttpClient {
 
   private:
     int port_;
+    const char* source_;
 };
 
 // The request bytes `send` writes, for tests that need to write them slowly or repeatedly.

@@ -19,10 +19,8 @@ struct Ticket {
 // POST /users/{name}/runs with the client's session; fails the test unless it is a 201.
 Ticket take_ticket(HttpClient& client, const std::string& name);
 
-// A whole game (or its first `max_frames` frames) played from the seed.
-recorded_game::PlayedGame play(std::uint64_t seed,
-                               recorded_game::Script script = recorded_game::Script::Aiming,
-                               std::uint64_t max_frames = 2'000'000);
+// A whole game (or its first `max_frames` frames) played from the seed by a good player.
+recorded_game::PlayedGame play(std::uint64_t seed, std::uint64_t max_frames = 2'000'000);
 
 std::string base64(const std::vector<std::uint8_t>& bytes);
 

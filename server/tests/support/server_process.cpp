@@ -1,16 +1,21 @@
 #include "support/server_process.hpp"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 
 namespace hexbuster::testing {
 
 ServerProcess::ServerProcess(const std::string& database_url,
-                             std::vector<std::string> extra_arguments) {
+                             std::vector<std::string> extra_arguments,
+                             std::size_t descriptor_limit) {
     std::vector<std::string> arguments{HEXBUSTER_SERVER_BINARY, "--listen", "127.0.0.1:0",
                                        "--database", database_url};
     arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
@@ -18,6 +23,10 @@ ServerProcess::ServerProcess(const std::string& database_url,
     if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
     if (pid_ == 0) {
+        if (descriptor_limit > 0) {
+            const rlimit limit{descriptor_limit, descriptor_limit};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
         dup2(pipe_fds[1], STDOUT_FILENO);
         dup2(pipe_fds[1], STDERR_FILENO);
         close(pipe_fds[0]);
@@ -52,6 +61,10 @@ ServerProcess::~ServerProcess() {
 void ServerProcess::read_output(int fd) {
     char chunk[4096];
     while (true) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return !paused_; });
+        }
         const auto count = read(fd, chunk, sizeof chunk);
         if (count <= 0) break;
         const std::lock_guard lock(mutex_);
@@ -62,6 +75,43 @@ void ServerProcess::read_output(int fd) {
     const std::lock_guard lock(mutex_);
     closed_ = true;
     changed_.notify_all();
+}
+
+void ServerProcess::pause_output() {
+    const std::lock_guard lock(mutex_);
+    paused_ = true;
+}
+
+void ServerProcess::resume_output() {
+    const std::lock_guard lock(mutex_);
+    paused_ = false;
+    changed_.notify_all();
+}
+
+std::size_t ServerProcess::resident_bytes() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+    }
+    throw std::runtime_error("no VmRSS for the server process");
+}
+
+double ServerProcess::cpu_seconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    // Fields after the command name (which may hold spaces) start after the last ')'.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) user = std::stoull(field);
+        if (index == 15) {
+            system = std::stoull(field);
+            break;
+        }
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::string ServerProcess::log() const {

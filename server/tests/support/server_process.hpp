@@ -16,13 +16,22 @@ class ServerProcess {
   public:
     // Starts the server and returns once it reports the port it listens on.
     // Extra arguments are appended after --listen 127.0.0.1:0 --database URL.
+    // descriptor_limit: when set, the child's soft and hard limit on open descriptors.
     explicit ServerProcess(const std::string& database_url,
-                           std::vector<std::string> extra_arguments = {});
+                           std::vector<std::string> extra_arguments = {},
+                           std::size_t descriptor_limit = 0);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    // Resident memory and CPU time used so far (user + system), read from /proc.
+    std::size_t resident_bytes() const;
+    double cpu_seconds() const;
+    // Stops reading the server's output, as a stuck log reader would; resume_output reads on.
+    void pause_output();
+    void resume_output();
     // Everything the server has written so far (standard output and error).
     std::string log() const;
     // SIGTERM and wait: answers the exit status.
@@ -43,6 +52,7 @@ class ServerProcess {
     std::condition_variable changed_;
     std::string output_;
     bool closed_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace hexbuster::testing

@@ -20,7 +20,7 @@ std::string unique_suffix() {
 }
 
 // Runs one statement of the test's own (no outside input) on the database at `url`.
-void execute_on(const std::string& url, const std::string& sql) {
+void execute(const std::string& url, const std::string& sql) {
     PGconn* connection = PQconnectdb(url.c_str());
     if (PQstatus(connection) != CONNECTION_OK) {
         const std::string message = PQerrorMessage(connection);
@@ -38,7 +38,7 @@ void execute_on(const std::string& url, const std::string& sql) {
 
 std::string create_postgres_database(const std::string& cluster_url) {
     const std::string name = "hexbuster_test_" + unique_suffix();
-    execute_on(cluster_url, "CREATE DATABASE " + name);
+    execute(cluster_url, "CREATE DATABASE " + name);
     return cluster_url.substr(0, cluster_url.rfind('/') + 1) + name;
 }
 
@@ -66,23 +66,24 @@ std::optional<TestDatabase> TestDatabase::create(Backend backend) {
 
 void TestDatabase::execute(const std::string& sql) const {
     if (sqlite_file_.empty()) {
-        execute_on(url_, sql);
+        testing::execute(url_, sql);
         return;
     }
     sqlite3* connection = nullptr;
     sqlite3_open(sqlite_file_.c_str(), &connection);
+    sqlite3_busy_timeout(connection, 5000);
     char* message = nullptr;
     const int result = sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &message);
-    const std::string problem = message ? message : "";
+    const std::string text = message ? message : "";
     sqlite3_free(message);
     sqlite3_close(connection);
-    if (result != SQLITE_OK) throw std::runtime_error(sql + ": " + problem);
+    if (result != SQLITE_OK) throw std::runtime_error(sql + ": " + text);
 }
 
 void TestDatabase::drop_connections() const {
-    execute_on(url_,
-               "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-               "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    testing::execute(url_,
+                     "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                     "WHERE datname = current_database() AND pid <> pg_backend_pid()");
 }
 
 TestDatabase::TestDatabase(TestDatabase&& other) noexcept

@@ -29,10 +29,11 @@ class TestDatabase {
     TestDatabase& operator=(TestDatabase&&) = delete;
 
     const std::string& url() const { return url_; }
-    // Runs the test's own SQL (no outside input) on the database, as an administrator would.
-    void execute(const std::string& sql) const;
     // PostgreSQL: ends every other connection to this database, as a server restart would.
     void drop_connections() const;
+    // Runs the test's own SQL (no outside input) directly on the database, as an administrator
+    // or an older version of the server would.
+    void execute(const std::string& sql) const;
     // The SQLite file, for tests that read it directly; empty for PostgreSQL.
     const std::filesystem::path& sqlite_file() const { return sqlite_file_; }
 

@@ -1,4 +1,4 @@
-import { useEffect, useState, type Dispatch, type SetStateAction } from "react";
+import { useEffect, useRef, type Dispatch, type SetStateAction } from "react";
 import { notifyHost } from "../host/bridge";
 import { applyInputRule } from "./inputRule";
 import { loadedOnHomePath, type AppState } from "./AppState";
@@ -15,15 +15,15 @@ export function useStartupStep(
   appState: AppState,
   setAppState: Dispatch<SetStateAction<AppState>>,
 ): void {
-  const [startNotified, setStartNotified] = useState(loadedOnHomePath);
+  const startNotified = useRef(loadedOnHomePath());
   useEffect(() => {
     applyInputRule(document);
-    if (startNotified || !isOnline) return;
+    if (startNotified.current || !isOnline) return;
     window.setTimeout(
       () => setAppState((state) => ({ ...state, appStarted: true })),
       startupDelayMs,
     );
     notifyHost("not_connected");
-    setStartNotified(true);
-  }, [isOnline, appState.appStarted, startNotified, setAppState]);
+    startNotified.current = true;
+  }, [isOnline, appState.appStarted, setAppState]);
 }

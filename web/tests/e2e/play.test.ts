@@ -45,12 +45,28 @@ const litPixels = (page: Page) =>
     return lit;
   });
 
-/** Calls the game's `updateScore` bridge function as the game module does at the end of a game. */
-const reportFinalScore = (page: Page, score: number) =>
-  // A string, so that the test runner's transform leaves the page's own dynamic import alone.
-  page.evaluate(
-    `import("/play/snippets/game/src/toast.js").then((bridge) => bridge.updateScore(${score}))`,
+/** The user record the page last stored in the host with `set_user`. */
+async function storedUser(app: AppWindow): Promise<{ username: string; topScore: number }> {
+  const stored = (await app.calls()).filter((call) => call.command === "set_user").at(-1)?.args as
+    { user: { username: string; topScore: number } } | undefined;
+  if (!stored) throw new Error("the page stored no user");
+  return stored.user;
+}
+
+/** Fires and turns until the troll faces get through and the jumpscare ends the game; the page then goes home. */
+async function playToTheEnd(app: AppWindow) {
+  await app.page.locator("#game-canvas").waitFor();
+  await app.page.keyboard.down("ArrowLeft");
+  const firing = setInterval(
+    () => void app.page.keyboard.press("Space").catch(() => undefined),
+    120,
   );
+  try {
+    await app.page.waitForURL("**/home", { timeout: 150_000 });
+  } finally {
+    clearInterval(firing);
+  }
+}
 
 async function earned(username: string): Promise<number[]> {
   const response = await fetch(
@@ -117,55 +133,34 @@ describe("the play page in the browser against the real backend", () => {
     const app = await openPlayPage(username);
     await app.page.locator(".toast-div").getByText("Play for the first time").waitFor();
     expect(await earned(username)).toEqual([1]);
-
-    await reportFinalScore(app.page, 42);
-    await expect.poll(() => bestScoreOf(username)).toBe(42);
   });
 
   it("keeps a higher best score when the final score is below it, but still stores the user and posts the score", async () => {
     const username = freshName("best");
-    await seedAccount(session.backend.url, { username, password, scores: [500] });
+    await seedAccount(session.backend.url, { username, password });
     const app = await session.open("/login", playViewport);
     await signInWindow(app, username);
     const record = await app.page.evaluate(() => window.host.invoke("get_user"));
+    const hostBest = 1_000_000;
     await app.page.evaluate(
-      (user) => window.host.invoke("set_user", { user: { ...(user as object), topScore: 500 } }),
-      record,
+      ([user, best]) =>
+        window.host.invoke("set_user", { user: { ...(user as object), topScore: best } }),
+      [record, hostBest] as const,
     );
     await app.page.goto(`${session.site.url}/play/index.html`);
-    await app.page.locator("#game-canvas").waitFor();
 
-    await reportFinalScore(app.page, 120);
-    await expect
-      .poll(
-        async () => (await app.calls()).filter((call) => call.command === "set_user").at(-1)?.args,
-      )
-      .toMatchObject({ user: { username, topScore: 500 } });
-    expect(await bestScoreOf(username)).toBe(500);
-  });
+    await playToTheEnd(app);
+    expect(await storedUser(app)).toMatchObject({ username, topScore: hostBest });
+    await expect.poll(() => bestScoreOf(username)).toBeDefined();
+    expect(await bestScoreOf(username)).toBeLessThan(hostBest);
+  }, 180_000);
 
-  it("plays a game to its end: posts the final score, raises the best score through set_user and returns home", async () => {
-    const username = freshName("end");
+  it("plays a game to its end: posts the final score under an encoded name, raises the best score through set_user and returns home", async () => {
+    const username = freshName("end we/ird?");
     const app = await openPlayPage(username);
-    await app.page.locator("#game-canvas").waitFor();
 
-    // Fire and turn until the troll faces get through and the jumpscare ends the game.
-    await app.page.keyboard.down("ArrowLeft");
-    const firing = setInterval(
-      () => void app.page.keyboard.press("Space").catch(() => undefined),
-      120,
-    );
-    try {
-      await app.page.waitForURL("**/home", { timeout: 150_000 });
-    } finally {
-      clearInterval(firing);
-    }
-
-    const stored = (await app.calls()).filter((call) => call.command === "set_user").at(-1)
-      ?.args as {
-      user: { topScore: number };
-    };
-    const finalScore = stored.user.topScore;
+    await playToTheEnd(app);
+    const finalScore = (await storedUser(app)).topScore;
     await expect.poll(() => bestScoreOf(username)).toBe(finalScore);
     await app.page.getByText(`${finalScore} pt`, { exact: true }).waitFor();
   }, 180_000);

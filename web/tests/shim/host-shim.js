@@ -103,7 +103,7 @@
       try {
         data = JSON.parse(text);
       } catch (error) {
-        if (ok) throw new Error(`response body is not JSON: ${error.message}`);
+        if (ok) throw new Error(`response body is not JSON: ${error.message}`, { cause: error });
         data = text;
       }
     }

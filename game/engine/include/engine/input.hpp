@@ -68,12 +68,13 @@ std::string_view key_code(Key key);
 /// The key of a W3C code; nothing for codes the engine does not track.
 std::optional<Key> key_from_code(std::string_view code);
 
-/// Resource: which keys are held and which went down since the previous frame. The platform
-/// feeds it between frames only, so every fixed step of one frame sees the same state.
+/// Resource: which keys are held and which went down since the last frame that ran a fixed step.
+/// The platform feeds it between frames only, so every fixed step of one frame sees the same
+/// state, and a press in a frame without a step is kept for the step of a later frame.
 class Keyboard {
   public:
     bool held(Key key) const { return held_[index(key)]; }
-    /// Went down since the previous frame (also when it was released again before this frame).
+    /// Went down since the last frame that ran a fixed step (also when released again since).
     bool pressed(Key key) const { return pressed_[index(key)]; }
 
     // Platform side.
@@ -82,7 +83,7 @@ class Keyboard {
         held_[index(key)] = true;
     }
     void release(Key key) { held_[index(key)] = false; }
-    /// Called by the app after each frame.
+    /// Called by the app after each frame that ran a fixed step.
     void end_frame() { pressed_.reset(); }
     void release_all() { held_.reset(); }
 

@@ -9,8 +9,6 @@ namespace engine {
 struct Duration {
     int64_t nanos = 0;
 
-    /// Rounds to the nearest nanosecond (seconds given as 32-bit float, as game constants are).
-    static Duration from_secs(float seconds);
     static Duration from_secs_f64(double seconds);
     static constexpr Duration from_millis(int64_t ms) { return {ms * 1'000'000}; }
 

@@ -12,8 +12,10 @@ class Timer {
   public:
     Timer() = default;
     Timer(Duration duration, TimerMode mode) : duration_(duration), mode_(mode) {}
-    static Timer from_seconds(float seconds, TimerMode mode) {
-        return Timer(Duration::from_secs(seconds), mode);
+    /// Game durations are whole milliseconds, so each ends on the fixed step that exact
+    /// arithmetic gives (a 32-bit float of seconds would not: 0.15 s is 150,000,006 ns as one).
+    static Timer from_millis(int64_t millis, TimerMode mode) {
+        return Timer(Duration::from_millis(millis), mode);
     }
 
     /// Advances by `delta`:

@@ -35,8 +35,9 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     const std::string type(content_type);
     webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", type.c_str());
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin", server.origin().c_str());
+    for (const auto& [name, value] : page.value().headers) {
+        soup_message_headers_append(headers, std::string(name).c_str(), std::string(value).c_str());
+    }
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }

@@ -1,6 +1,7 @@
 #include "sound/detail/audio_output.hpp"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <span>
@@ -23,6 +24,11 @@ std::mutex& device_list_mutex() {
     return *mutex;
 }
 
+// ALSA reports every device it probes and cannot open straight to the error output; SDL's own
+// error text already says what failed, once per sound. SDL loads the same libasound, so the
+// handler set here is the one its probing reports through.
+void quiet_alsa_reports(const char*, int, const char*, int, const char*, ...) {}
+
 std::optional<Failure> start_audio_subsystem() {
     // The audio subsystem is started once per process and never shut down: playbacks end with it.
     static const std::optional<Failure> failure = []() -> std::optional<Failure> {
@@ -30,6 +36,7 @@ std::optional<Failure> start_audio_subsystem() {
         // no longer be stopped from outside once a sound had started.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "hexBuster");
+        snd_lib_error_set_handler(&quiet_alsa_reports);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return Failure{std::string("no audio output: ") + SDL_GetError()};
         }

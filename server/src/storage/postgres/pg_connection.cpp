@@ -31,8 +31,8 @@ int PgResult::changed_rows() const {
 
 PgConnection::PgConnection(const std::string& url) : connection_(PQconnectdb(url.c_str())) {
     if (!connection_ || PQstatus(connection_.get()) != CONNECTION_OK) {
-        throw StoreError(std::string("postgresql: cannot connect: ") +
-                         (connection_ ? PQerrorMessage(connection_.get()) : "out of memory"));
+        throw StoreUnavailable(std::string("postgresql: cannot connect: ") +
+                               (connection_ ? PQerrorMessage(connection_.get()) : "out of memory"));
     }
     execute("SET client_min_messages = warning");
 }
@@ -43,9 +43,17 @@ PgResult PgConnection::checked(PGresult* raw, std::string_view what) {
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         std::string message = raw ? PQresultErrorMessage(raw) : PQerrorMessage(connection_.get());
         while (!message.empty() && message.back() == '\n') message.pop_back();
+        if (PQstatus(connection_.get()) == CONNECTION_BAD)
+            throw StoreUnavailable(
+                std::string("postgresql: ").append(what).append(": ").append(message));
         throw StoreError(std::string("postgresql: ").append(what).append(": ").append(message));
     }
     return result;
+}
+
+bool PgConnection::usable() {
+    if (PQstatus(connection_.get()) != CONNECTION_OK) return false;
+    return PQconsumeInput(connection_.get()) == 1 && PQstatus(connection_.get()) == CONNECTION_OK;
 }
 
 void PgConnection::execute(const char* sql) {
@@ -59,7 +67,12 @@ void PgConnection::prepare(const char* name, const char* sql) {
 PgResult PgConnection::run(const char* name, const std::vector<std::string>& parameters) {
     std::vector<const char*> values;
     values.reserve(parameters.size());
-    for (const auto& parameter : parameters) values.push_back(parameter.c_str());
+    for (const auto& parameter : parameters) {
+        // libpq would cut the text short at a NUL (SQLite would keep it): refuse it alike.
+        if (parameter.find('\0') != std::string::npos)
+            throw RefusedText("text must not contain NUL characters");
+        values.push_back(parameter.c_str());
+    }
     return checked(PQexecPrepared(connection_.get(), name, static_cast<int>(values.size()),
                                   values.data(), nullptr, nullptr, 0),
                    name);

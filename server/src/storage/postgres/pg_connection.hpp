@@ -37,8 +37,9 @@ class PgConnection {
     // Prepared once per connection under `name`; parameters always travel separately from the SQL.
     void prepare(const char* name, const char* sql);
     PgResult run(const char* name, const std::vector<std::string>& parameters);
-    // The server closed the connection (restart, administrator): it must be replaced.
-    bool broken() const { return PQstatus(connection_.get()) == CONNECTION_BAD; }
+    // False once the server has closed the connection (restart, administrator): it must be
+    // replaced. Reads what the server sent while the connection was idle to find out.
+    bool usable();
 
   private:
     PgResult checked(PGresult* result, std::string_view what);

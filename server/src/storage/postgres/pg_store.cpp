@@ -31,6 +31,36 @@ constexpr std::array migrations{
         expires_at BIGINT NOT NULL
     );
     )sql",
+    // Uniqueness by a case-folded key, filled in by assign_missing_keys (it needs Unicode
+    // tables of our own). An account whose key an older one holds keeps its exact name and is
+    // listed in username_collisions.
+    R"sql(
+    ALTER TABLE users ADD COLUMN username_key TEXT COLLATE "C" UNIQUE;
+    CREATE TABLE username_collisions (
+        user_id BIGINT PRIMARY KEY REFERENCES users (id),
+        holder_id BIGINT NOT NULL REFERENCES users (id)
+    );
+    )sql",
+    // Every server on this database listens (pg_change_feed.cpp): a changed best score or a new
+    // account refreshes their leaderboards, an ended session leaves their caches.
+    R"sql(
+    CREATE FUNCTION hexbuster_board_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        IF TG_OP = 'INSERT' OR NEW.top_score <> OLD.top_score THEN
+            PERFORM pg_notify('hexbuster_board', NEW.top_score::text);
+        END IF;
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER users_board_changed AFTER INSERT OR UPDATE OF top_score ON users
+        FOR EACH ROW EXECUTE FUNCTION hexbuster_board_changed();
+    CREATE FUNCTION hexbuster_session_closed() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        PERFORM pg_notify('hexbuster_sessions', OLD.token_hash);
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER sessions_closed AFTER DELETE ON sessions
+        FOR EACH ROW EXECUTE FUNCTION hexbuster_session_closed();
+    )sql",
     // Verified runs. top_score stays as it was, now unverified: only verified_score ranks.
     R"sql(
     ALTER TABLE users ADD COLUMN verified_score BIGINT
@@ -64,29 +94,50 @@ constexpr std::array migrations{
         recorded_at TEXT NOT NULL,
         recording TEXT NOT NULL
     );
+    CREATE OR REPLACE FUNCTION hexbuster_board_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        IF TG_OP = 'INSERT' OR NEW.verified_score IS DISTINCT FROM OLD.verified_score THEN
+            PERFORM pg_notify('hexbuster_board', coalesce(NEW.verified_score, 0)::text);
+        END IF;
+        RETURN NULL;
+    END $$;
+    DROP TRIGGER users_board_changed ON users;
+    CREATE TRIGGER users_board_changed AFTER INSERT OR UPDATE OF verified_score ON users
+        FOR EACH ROW EXECUTE FUNCTION hexbuster_board_changed();
     )sql",
 };
 
-constexpr std::array<std::pair<const char*, const char*>, 25> statements{{
+constexpr std::array<std::pair<const char*, const char*>, 29> statements{{
     {"create_account",
-     "INSERT INTO users (username, email, password_hash, created_at) VALUES ($1, $2, $3, $4) "
-     "ON CONFLICT (username) DO NOTHING RETURNING id"},
+     "INSERT INTO users (username, username_key, email, password_hash, created_at) "
+     "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING id"},
     {"find_account",
-     "SELECT id, username, email, password_hash, top_score, created_at FROM users WHERE username = "
-     "$1"},
+     "SELECT id, username, email, password_hash, top_score, created_at FROM users WHERE "
+     "username = $1 OR username_key = $2 ORDER BY (username = $1) DESC LIMIT 1"},
     {"top_users",
      "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL "
      "ORDER BY verified_score DESC, username LIMIT $1"},
     {"verified_scores",
      "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL"},
-    {"user_id", "SELECT id FROM users WHERE username = $1"},
+    {"user_id",
+     "SELECT id FROM users WHERE username = $1 OR username_key = $2 "
+     "ORDER BY (username = $1) DESC LIMIT 1"},
     {"achievements",
      "SELECT achievement FROM achievements WHERE user_id = $1 ORDER BY achievement"},
+    {"record_achievement",
+     "INSERT INTO achievements (user_id, achievement) VALUES ($1, $2) ON CONFLICT DO NOTHING"},
     {"open_session", "INSERT INTO sessions (token_hash, user_id, expires_at) VALUES ($1, $2, $3)"},
     {"session_owner",
      "SELECT users.id, users.username, sessions.expires_at FROM sessions JOIN users ON users.id = "
      "sessions.user_id "
      "WHERE sessions.token_hash = $1 AND sessions.expires_at > $2"},
+    {"close_session", "DELETE FROM sessions WHERE token_hash = $1"},
+    {"purge_expired_sessions", "DELETE FROM sessions WHERE expires_at <= $1"},
+    {"ping", "SELECT 1"},
+    {"username_collisions",
+     "SELECT collision.user_id, kept.username, holder.username FROM username_collisions AS "
+     "collision JOIN users AS kept ON kept.id = collision.user_id JOIN users AS holder ON "
+     "holder.id = collision.holder_id ORDER BY collision.user_id"},
     {"lock_user", "SELECT verified_score FROM users WHERE id = $1 FOR UPDATE"},
     {"drop_expired_runs", "DELETE FROM runs WHERE user_id = $1 AND expires_at <= $2"},
     {"drop_oldest_open_runs",
@@ -110,23 +161,45 @@ constexpr std::array<std::pair<const char*, const char*>, 25> statements{{
     {"lock_run", "SELECT 1 FROM runs WHERE run_id = $1 FOR UPDATE"},
     {"first_run_achievement",
      "SELECT newly FROM run_achievements WHERE run_id = $1 AND achievement = $2"},
-    {"record_achievement",
-     "INSERT INTO achievements (user_id, achievement) VALUES ($1, $2) ON CONFLICT DO NOTHING"},
     {"record_run_achievement",
      "INSERT INTO run_achievements (run_id, achievement, newly) VALUES ($1, $2, $3)"},
     {"best_run",
-     "SELECT users.username, best_runs.seed, best_runs.rules_identity, users.verified_score, "
+     "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
      "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON users.id = "
-     "best_runs.user_id WHERE users.username = $1"},
+     "best_runs.user_id WHERE users.id = $1"},
     {"count_players", "SELECT count(*) FROM users"},
     {"count_achievements", "SELECT achievement, count(*) FROM achievements GROUP BY achievement"},
     {"profile",
-     "SELECT users.username, users.created_at, users.games_played, users.verified_score, "
+     "SELECT users.created_at, users.games_played, users.verified_score, "
      "coalesce(best_runs.recorded_at, '') FROM users LEFT JOIN best_runs ON best_runs.user_id = "
-     "users.id WHERE users.username = $1"},
+     "users.id WHERE users.id = $1"},
 }};
 
-void migrate(PgConnection& connection) {
+// Gives every account without a key its key, oldest first; an account whose key is already
+// held is recorded as a collision instead (and never deleted). Runs inside the migration's
+// transaction and lock.
+void assign_missing_keys(PgConnection& connection, const UsernameKeyFunction& username_key) {
+    connection.prepare("missing_keys",
+                       "SELECT id, username FROM users WHERE username_key IS NULL AND id NOT IN "
+                       "(SELECT user_id FROM username_collisions) ORDER BY id");
+    connection.prepare("key_holder", "SELECT id FROM users WHERE username_key = $1");
+    connection.prepare("record_collision",
+                       "INSERT INTO username_collisions (user_id, holder_id) VALUES ($1, $2)");
+    connection.prepare("assign_key", "UPDATE users SET username_key = $1 WHERE id = $2");
+    const auto missing = connection.run("missing_keys", {});
+    for (int row = 0; row < missing.rows(); ++row) {
+        const auto id = missing.text(row, 0);
+        const auto key = username_key(missing.text(row, 1));
+        const auto holder = connection.run("key_holder", {key});
+        if (holder.empty()) {
+            connection.run("assign_key", {key, id});
+        } else {
+            connection.run("record_collision", {id, holder.text(0, 0)});
+        }
+    }
+}
+
+void migrate(PgConnection& connection, const UsernameKeyFunction& username_key) {
     connection.execute("BEGIN");
     try {
         // Several servers may start against one database at once; one migrates, the others wait.
@@ -141,6 +214,7 @@ void migrate(PgConnection& connection) {
             connection.execute(migrations[version]);
             connection.run("set_schema_version", {std::to_string(version + 1)});
         }
+        assign_missing_keys(connection, username_key);
         connection.execute("DELETE FROM sessions WHERE expires_at < extract(epoch FROM now())");
         connection.execute("DELETE FROM runs WHERE expires_at < extract(epoch FROM now())");
         connection.execute("COMMIT");
@@ -164,8 +238,7 @@ auto in_transaction(PgConnection& connection, const char* begin, Work&& work) {
             return result;
         }
     } catch (...) {
-        // A broken connection cannot roll back; it is replaced on its next lease anyway.
-        if (!connection.broken()) connection.execute("ROLLBACK");
+        connection.execute("ROLLBACK");
         throw;
     }
 }
@@ -193,8 +266,8 @@ class PgStore::Lease {
         connection_ = std::move(store_.idle_.back());
         store_.idle_.pop_back();
         lock.unlock();
-        // A connection the server dropped failed its last call; its next user gets a new one.
-        if (connection_->broken()) {
+        // A connection the server dropped (a restart, an administrator) is replaced before use.
+        if (!connection_->usable()) {
             try {
                 connection_ = store_.connect();
             } catch (...) {
@@ -222,8 +295,10 @@ class PgStore::Lease {
     std::unique_ptr<PgConnection> connection_;
 };
 
-PgStore::PgStore(const std::string& url, std::size_t connections) : url_(url) {
-    migrate(*std::make_unique<PgConnection>(url_));
+PgStore::PgStore(const std::string& url, std::size_t connections,
+                 const UsernameKeyFunction& username_key)
+    : url_(url) {
+    migrate(*std::make_unique<PgConnection>(url_), username_key);
     for (std::size_t i = 0; i < connections; ++i) idle_.push_back(connect());
 }
 
@@ -239,14 +314,15 @@ PgResult PgStore::run(const char* name, const std::vector<std::string>& paramete
 }
 
 std::optional<UserId> PgStore::create_account(const NewAccount& account) {
-    const auto result = run("create_account", {account.username, account.email,
-                                               account.password_hash, account.created_at});
+    const auto result =
+        run("create_account", {account.username, account.username_key, account.email,
+                               account.password_hash, account.created_at});
     if (result.empty()) return std::nullopt;
     return result.integer(0, 0);
 }
 
-std::optional<Account> PgStore::find_account(std::string_view username) {
-    const auto result = run("find_account", {std::string(username)});
+std::optional<Account> PgStore::find_account(const UserName& name) {
+    const auto result = run("find_account", {name.display, name.key});
     if (result.empty()) return std::nullopt;
     return Account{result.integer(0, 0),
                    result.text(0, 1),
@@ -260,11 +336,16 @@ std::vector<RankedUser> PgStore::top_users(std::size_t limit) {
     return ranked_users(run("top_users", {std::to_string(limit)}));
 }
 
-std::optional<std::vector<int>> PgStore::achievements(std::string_view username) {
+std::vector<RankedUser> PgStore::verified_scores() {
+    return ranked_users(run("verified_scores", {}));
+}
+
+std::optional<std::vector<int>> PgStore::achievements(const UserName& name) {
     Lease connection(*this);
     // One snapshot for both reads, so a user created or earning in between cannot mislead.
-    return in_transaction(*connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", [&] {
-        const auto user = connection->run("user_id", {std::string(username)});
+    connection->execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    try {
+        const auto user = connection->run("user_id", {name.display, name.key});
         std::optional<std::vector<int>> ids;
         if (!user.empty()) {
             const auto earned = connection->run("achievements", {user.text(0, 0)});
@@ -272,12 +353,12 @@ std::optional<std::vector<int>> PgStore::achievements(std::string_view username)
             for (int row = 0; row < earned.rows(); ++row)
                 ids->push_back(static_cast<int>(earned.integer(row, 0)));
         }
+        connection->execute("COMMIT");
         return ids;
-    });
-}
-
-std::vector<RankedUser> PgStore::verified_scores() {
-    return ranked_users(run("verified_scores", {}));
+    } catch (...) {
+        connection->execute("ROLLBACK");
+        throw;
+    }
 }
 
 void PgStore::open_session(const SessionGrant& grant) {
@@ -289,6 +370,27 @@ std::optional<SessionOwner> PgStore::session_owner(std::string_view token_hash, 
     const auto result = run("session_owner", {std::string(token_hash), std::to_string(now)});
     if (result.empty()) return std::nullopt;
     return SessionOwner{result.integer(0, 0), result.text(0, 1), result.integer(0, 2)};
+}
+
+void PgStore::close_session(std::string_view token_hash) {
+    run("close_session", {std::string(token_hash)});
+}
+
+std::size_t PgStore::purge_expired_sessions(std::int64_t now) {
+    return static_cast<std::size_t>(
+        run("purge_expired_sessions", {std::to_string(now)}).changed_rows());
+}
+
+void PgStore::ping() {
+    run("ping", {});
+}
+
+std::vector<NameCollision> PgStore::username_collisions() {
+    const auto result = run("username_collisions", {});
+    std::vector<NameCollision> collisions;
+    for (int row = 0; row < result.rows(); ++row)
+        collisions.push_back({result.integer(row, 0), result.text(row, 1), result.text(row, 2)});
+    return collisions;
 }
 
 void PgStore::open_run(UserId user, const RunTicket& ticket, std::size_t max_open) {
@@ -361,22 +463,21 @@ std::optional<bool> PgStore::record_run_achievement(UserId user, std::string_vie
     });
 }
 
-std::optional<BestRun> PgStore::best_run(std::string_view username) {
-    const auto result = run("best_run", {std::string(username)});
+std::optional<BestRun> PgStore::best_run(UserId user) {
+    const auto result = run("best_run", {std::to_string(user)});
     if (result.empty()) return std::nullopt;
-    return BestRun{result.text(0, 0), seed_from_text(result.text(0, 1)),
-                   result.text(0, 2), static_cast<std::uint32_t>(result.integer(0, 3)),
-                   result.text(0, 4), result.text(0, 5)};
+    return BestRun{seed_from_text(result.text(0, 0)), result.text(0, 1),
+                   static_cast<std::uint32_t>(result.integer(0, 2)), result.text(0, 3),
+                   result.text(0, 4)};
 }
 
-std::optional<Profile> PgStore::profile(std::string_view username) {
-    const auto result = run("profile", {std::string(username)});
+std::optional<Profile> PgStore::profile(UserId user) {
+    const auto result = run("profile", {std::to_string(user)});
     if (result.empty()) return std::nullopt;
-    Profile found{result.text(0, 0), result.text(0, 1),
-                  static_cast<std::uint64_t>(result.integer(0, 2)), std::nullopt,
-                  result.text(0, 4)};
-    if (!result.is_null(0, 3))
-        found.verified_score = static_cast<std::uint32_t>(result.integer(0, 3));
+    Profile found{result.text(0, 0), static_cast<std::uint64_t>(result.integer(0, 1)), std::nullopt,
+                  result.text(0, 3)};
+    if (!result.is_null(0, 2))
+        found.verified_score = static_cast<std::uint32_t>(result.integer(0, 2));
     return found;
 }
 

@@ -24,6 +24,8 @@ SqliteQuery::~SqliteQuery() {
 }
 
 SqliteQuery& SqliteQuery::bind(int index, std::string_view text) {
+    if (text.find('\0') != std::string_view::npos)
+        throw RefusedText("text must not contain NUL characters");
     check(sqlite3_db_handle(statement_),
           sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
                             SQLITE_TRANSIENT),

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace hexbuster::storage {
 namespace {
@@ -28,6 +30,17 @@ constexpr std::array migrations{
         user_id INTEGER NOT NULL REFERENCES users (id),
         expires_at INTEGER NOT NULL
     ) WITHOUT ROWID;
+    )sql",
+    // Uniqueness by a case-folded key, filled in by assign_missing_keys (it needs Unicode
+    // tables SQL does not have). An account whose key an older one holds keeps its exact name
+    // and is listed in username_collisions.
+    R"sql(
+    ALTER TABLE users ADD COLUMN username_key TEXT;
+    CREATE UNIQUE INDEX users_by_key ON users (username_key);
+    CREATE TABLE username_collisions (
+        user_id INTEGER PRIMARY KEY REFERENCES users (id),
+        holder_id INTEGER NOT NULL REFERENCES users (id)
+    );
     )sql",
     // Verified runs. top_score stays as it was, now unverified: only verified_score ranks.
     R"sql(
@@ -65,6 +78,61 @@ constexpr std::array migrations{
     )sql",
 };
 
+// Gives every account without a key its key, oldest first; an account whose key is already
+// held is recorded as a collision instead (and never deleted).
+void assign_missing_keys(SqliteConnection& connection, const UsernameKeyFunction& username_key) {
+    std::vector<std::pair<std::int64_t, std::string>> missing;
+    {
+        auto select = connection.query(
+            "SELECT id, username FROM users WHERE username_key IS NULL AND id NOT IN "
+            "(SELECT user_id FROM username_collisions) ORDER BY id");
+        while (select.step()) missing.emplace_back(select.integer(0), select.text(1));
+    }
+    for (const auto& [id, username] : missing) {
+        const auto key = username_key(username);
+        std::optional<std::int64_t> holder;
+        {
+            auto find = connection.query("SELECT id FROM users WHERE username_key = ?");
+            if (find.bind(1, key).step()) holder = find.integer(0);
+        }
+        if (holder) {
+            connection.query("INSERT INTO username_collisions (user_id, holder_id) VALUES (?, ?)")
+                .bind(1, id)
+                .bind(2, *holder)
+                .step();
+        } else {
+            connection.query("UPDATE users SET username_key = ? WHERE id = ?")
+                .bind(1, key)
+                .bind(2, id)
+                .step();
+        }
+    }
+}
+
+void migrate(SqliteConnection& connection, const UsernameKeyFunction& username_key) {
+    connection.execute("BEGIN IMMEDIATE");
+    try {
+        connection.execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        std::size_t version = 0;
+        {
+            auto current = connection.query("SELECT coalesce(max(version), 0) FROM schema_version");
+            current.step();
+            version = static_cast<std::size_t>(current.integer(0));
+        }
+        for (; version < migrations.size(); ++version) {
+            connection.execute(migrations[version]);
+            connection.query("INSERT INTO schema_version (version) VALUES (?)")
+                .bind(1, static_cast<std::int64_t>(version + 1))
+                .step();
+        }
+        assign_missing_keys(connection, username_key);
+        connection.execute("COMMIT");
+    } catch (...) {
+        connection.execute("ROLLBACK");
+        throw;
+    }
+}
+
 // Runs `work` between BEGIN and COMMIT on `connection`, rolling back when it throws.
 template <typename Work>
 auto in_transaction(SqliteConnection& connection, const char* begin, Work&& work) {
@@ -84,34 +152,17 @@ auto in_transaction(SqliteConnection& connection, const char* begin, Work&& work
     }
 }
 
-void migrate(SqliteConnection& connection) {
-    in_transaction(connection, "BEGIN IMMEDIATE", [&] {
-        connection.execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-        std::size_t version = 0;
-        {
-            auto current = connection.query("SELECT coalesce(max(version), 0) FROM schema_version");
-            current.step();
-            version = static_cast<std::size_t>(current.integer(0));
-        }
-        for (; version < migrations.size(); ++version) {
-            connection.execute(migrations[version]);
-            connection.query("INSERT INTO schema_version (version) VALUES (?)")
-                .bind(1, static_cast<std::int64_t>(version + 1))
-                .step();
-        }
-    });
-}
-
 std::uint64_t seed_from_text(const std::string& text) {
     return std::stoull(text);
 }
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path) : path_(std::move(path)), writer_(path_) {
+SqliteStore::SqliteStore(std::string path, const UsernameKeyFunction& username_key)
+    : path_(std::move(path)), writer_(path_) {
     writer_.execute("PRAGMA journal_mode = WAL");
     writer_.execute("PRAGMA synchronous = NORMAL");
-    migrate(writer_);
+    migrate(writer_, username_key);
     writer_.execute("DELETE FROM sessions WHERE expires_at < unixepoch()");
     writer_.execute("DELETE FROM runs WHERE expires_at < unixepoch()");
 }
@@ -129,12 +180,13 @@ SqliteConnection& SqliteStore::reader() {
 std::optional<UserId> SqliteStore::create_account(const NewAccount& account) {
     const std::lock_guard lock(writer_mutex_);
     auto insert = writer_.query(
-        "INSERT INTO users (username, email, password_hash, created_at) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (username) DO NOTHING RETURNING id");
+        "INSERT INTO users (username, username_key, email, password_hash, created_at) "
+        "VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING RETURNING id");
     insert.bind(1, account.username)
-        .bind(2, account.email)
-        .bind(3, account.password_hash)
-        .bind(4, account.created_at);
+        .bind(2, account.username_key)
+        .bind(3, account.email)
+        .bind(4, account.password_hash)
+        .bind(5, account.created_at);
     if (!insert.step()) return std::nullopt;
     const UserId id = insert.integer(0);
     while (insert.step()) {
@@ -142,11 +194,11 @@ std::optional<UserId> SqliteStore::create_account(const NewAccount& account) {
     return id;
 }
 
-std::optional<Account> SqliteStore::find_account(std::string_view username) {
+std::optional<Account> SqliteStore::find_account(const UserName& name) {
     auto select = reader().query(
         "SELECT id, username, email, password_hash, top_score, created_at FROM users WHERE "
-        "username = ?");
-    if (!select.bind(1, username).step()) return std::nullopt;
+        "username = ?1 OR username_key = ?2 ORDER BY username = ?1 DESC LIMIT 1");
+    if (!select.bind(1, name.display).bind(2, name.key).step()) return std::nullopt;
     return Account{select.integer(0),
                    select.text(1),
                    select.text(2),
@@ -175,14 +227,17 @@ std::vector<RankedUser> SqliteStore::verified_scores() {
     return users;
 }
 
-std::optional<std::vector<int>> SqliteStore::achievements(std::string_view username) {
+std::optional<std::vector<int>> SqliteStore::achievements(const UserName& name) {
     auto& connection = reader();
     // One read transaction, so a user created or earning between the two reads cannot mislead.
-    return in_transaction(connection, "BEGIN", [&] {
+    connection.execute("BEGIN");
+    try {
         std::optional<UserId> user;
         {
-            auto select = connection.query("SELECT id FROM users WHERE username = ?");
-            if (select.bind(1, username).step()) user = select.integer(0);
+            auto select = connection.query(
+                "SELECT id FROM users WHERE username = ?1 OR username_key = ?2 "
+                "ORDER BY username = ?1 DESC LIMIT 1");
+            if (select.bind(1, name.display).bind(2, name.key).step()) user = select.integer(0);
         }
         std::optional<std::vector<int>> ids;
         if (user) {
@@ -192,8 +247,12 @@ std::optional<std::vector<int>> SqliteStore::achievements(std::string_view usern
             ids.emplace();
             while (select.step()) ids->push_back(static_cast<int>(select.integer(0)));
         }
+        connection.execute("COMMIT");
         return ids;
-    });
+    } catch (...) {
+        connection.execute("ROLLBACK");
+        throw;
+    }
 }
 
 void SqliteStore::open_session(const SessionGrant& grant) {
@@ -213,6 +272,31 @@ std::optional<SessionOwner> SqliteStore::session_owner(std::string_view token_ha
         "WHERE sessions.token_hash = ? AND sessions.expires_at > ?");
     if (!select.bind(1, token_hash).bind(2, now).step()) return std::nullopt;
     return SessionOwner{select.integer(0), select.text(1), select.integer(2)};
+}
+
+void SqliteStore::close_session(std::string_view token_hash) {
+    const std::lock_guard lock(writer_mutex_);
+    writer_.query("DELETE FROM sessions WHERE token_hash = ?").bind(1, token_hash).step();
+}
+
+std::size_t SqliteStore::purge_expired_sessions(std::int64_t now) {
+    const std::lock_guard lock(writer_mutex_);
+    writer_.query("DELETE FROM sessions WHERE expires_at <= ?").bind(1, now).step();
+    return static_cast<std::size_t>(writer_.changes());
+}
+
+void SqliteStore::ping() {
+    reader().query("SELECT 1").step();
+}
+
+std::vector<NameCollision> SqliteStore::username_collisions() {
+    auto select = reader().query(
+        "SELECT collision.user_id, kept.username, holder.username FROM username_collisions AS "
+        "collision JOIN users AS kept ON kept.id = collision.user_id JOIN users AS holder ON "
+        "holder.id = collision.holder_id ORDER BY collision.user_id");
+    std::vector<NameCollision> collisions;
+    while (select.step()) collisions.push_back({select.integer(0), select.text(1), select.text(2)});
+    return collisions;
 }
 
 void SqliteStore::open_run(UserId user, const RunTicket& ticket, std::size_t max_open) {
@@ -335,26 +419,25 @@ std::optional<bool> SqliteStore::record_run_achievement(UserId user, std::string
     });
 }
 
-std::optional<BestRun> SqliteStore::best_run(std::string_view username) {
+std::optional<BestRun> SqliteStore::best_run(UserId user) {
     auto select = reader().query(
-        "SELECT users.username, best_runs.seed, best_runs.rules_identity, users.verified_score, "
+        "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
         "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON users.id = "
-        "best_runs.user_id WHERE users.username = ?");
-    if (!select.bind(1, username).step()) return std::nullopt;
-    return BestRun{select.text(0), seed_from_text(select.text(1)),
-                   select.text(2), static_cast<std::uint32_t>(select.integer(3)),
-                   select.text(4), select.text(5)};
+        "best_runs.user_id WHERE users.id = ?");
+    if (!select.bind(1, user).step()) return std::nullopt;
+    return BestRun{seed_from_text(select.text(0)), select.text(1),
+                   static_cast<std::uint32_t>(select.integer(2)), select.text(3), select.text(4)};
 }
 
-std::optional<Profile> SqliteStore::profile(std::string_view username) {
+std::optional<Profile> SqliteStore::profile(UserId user) {
     auto select = reader().query(
-        "SELECT users.username, users.created_at, users.games_played, users.verified_score, "
+        "SELECT users.created_at, users.games_played, users.verified_score, "
         "coalesce(best_runs.recorded_at, '') FROM users LEFT JOIN best_runs ON best_runs.user_id "
-        "= users.id WHERE users.username = ?");
-    if (!select.bind(1, username).step()) return std::nullopt;
-    Profile found{select.text(0), select.text(1), static_cast<std::uint64_t>(select.integer(2)),
-                  std::nullopt, select.text(4)};
-    if (!select.is_null(3)) found.verified_score = static_cast<std::uint32_t>(select.integer(3));
+        "= users.id WHERE users.id = ?");
+    if (!select.bind(1, user).step()) return std::nullopt;
+    Profile found{select.text(0), static_cast<std::uint64_t>(select.integer(1)), std::nullopt,
+                  select.text(3)};
+    if (!select.is_null(2)) found.verified_score = static_cast<std::uint32_t>(select.integer(2));
     return found;
 }
 

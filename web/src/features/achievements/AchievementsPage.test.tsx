@@ -1,4 +1,4 @@
-import { render, screen, waitFor, within } from "@testing-library/react";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import { installHostShim } from "../../../tests/unit/hostShim";
@@ -24,9 +24,12 @@ describe("the achievements list", () => {
   });
 
   it("shows every entry locked when the request is refused", async () => {
-    installHostShim(() => ({ status: 500 }), { username: "ada" });
+    const shim = installHostShim(() => ({ status: 500 }), { username: "ada" });
     render(<AchievementsPage />);
-    await waitFor(() => expect(screen.getAllByLabelText("Locked")).toHaveLength(4));
+    await waitFor(() => expect(shim.requests).toHaveLength(1));
+    // The answer is handed over in promise callbacks; a task queued after them sees their result.
+    await act(() => new Promise((settled) => setTimeout(settled, 0)));
+    expect(screen.getAllByLabelText("Locked")).toHaveLength(4);
   });
 
   it("narrowing on page 2 moves to page 1; filtering to nothing and back shows page 1 again", async () => {

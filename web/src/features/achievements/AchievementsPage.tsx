@@ -29,10 +29,9 @@ export function AchievementsPage() {
     () => shownEntries(achievements, earned, filters, search),
     [earned, filters, search],
   );
+  // A page that the list no longer reaches stays clamped when the list grows again.
   const currentPage = clampPage(page, shown.length);
-  useEffect(() => {
-    if (currentPage !== page) setPage(currentPage);
-  }, [currentPage, page]);
+  if (currentPage !== page) setPage(currentPage);
 
   const toggleFilter = (key: FilterKey, shownNow: boolean) =>
     setFilters((previous) => {

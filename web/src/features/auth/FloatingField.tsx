@@ -7,7 +7,10 @@ interface FloatingFieldProps {
   onChange: (value: string) => void;
 }
 
-/** An input whose label lies over it and floats up while it has focus or holds a valid value. */
+/**
+ * An input whose label lies over it and floats up while it has focus or holds any text, valid or
+ * not, so the label never covers what was typed.
+ */
 export function FloatingField({ label, type, value, onChange }: FloatingFieldProps) {
   const id = useId();
   return (
@@ -18,6 +21,7 @@ export function FloatingField({ label, type, value, onChange }: FloatingFieldPro
         type={type}
         required
         value={value}
+        data-filled={value !== "" ? "" : undefined}
         onChange={(event) => onChange(event.target.value)}
       />
       <label className="field__label" htmlFor={id}>

@@ -1,4 +1,4 @@
-// Tells Emscripten's linker which module imports the page supplies (game/loader/game.js); the
+// Tells Emscripten's linker which module imports the page supplies (game/loader/imports.ts); the
 // bodies here are never used, since the module is instantiated by that loader.
 mergeInto(LibraryManager.library, {
   postAchievement: function () {},

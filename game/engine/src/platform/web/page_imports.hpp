@@ -1,5 +1,5 @@
 #pragma once
-// Functions the page supplies to the module (module "env"); game/loader/game.js implements them.
+// Functions the page supplies to the module (module "env"); game/loader/imports.ts implements them.
 #include <cstdint>
 
 #define HB_IMPORT(name) extern "C" __attribute__((import_module("env"), import_name(#name)))

@@ -1,5 +1,5 @@
 #pragma once
-// The page as the engine's platform: every call crosses into game/loader/game.js.
+// The page as the engine's platform: every call crosses into the page's loader (game/loader).
 #include <cstdint>
 #include <vector>
 
@@ -33,11 +33,9 @@ class WebPlatform final : public Platform {
     std::vector<uint32_t> frame_;
 };
 
-/// Flattens a draw list into 32-bit words for the page, in item order:
-///   header:  item count, has camera, clear colour r g b a
-///   sprite:  0, image id, x, y, rotation, scale x, scale y, width, height, r, g, b, a, flip bits
-///   text:    1, x, y, section count, then per section: size, r, g, b, a, text pointer, length
-/// Text pointers refer to the draw list's own strings, valid until the next frame.
+/// Flattens a draw list into 32-bit words for the page, in item order, laid out as
+/// engine/draw_list_layout.hpp says. Text addresses refer to the draw list's own strings, valid
+/// until the next frame.
 void encode_draw_list(const DrawList& list, std::vector<uint32_t>& out);
 
 }  // namespace engine::web

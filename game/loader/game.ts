@@ -1,0 +1,150 @@
+// Loader of the game module: instantiates it with the page's bridge functions, starts a game (from a
+// seed, or replaying a recorded run to watch it), binds it to the canvas and drives its frames.
+import { CanvasPainter } from "./canvasPainter";
+import { readDrawList } from "./drawList";
+import { bytesAt, cStringAt, type GameExports } from "./exports";
+import { GuardedModule } from "./guardedModule";
+import { createImports, HeldBridgeCalls, type GameBridge } from "./imports";
+import { instantiate } from "./instantiate";
+import { Media } from "./media";
+
+export type { GameBridge } from "./imports";
+
+/** A game played from a seed, or a recorded run played back (the keyboard then has no say). */
+export type GameStart = { seed: bigint } | { watch: Uint8Array };
+
+export interface GameOptions {
+  canvas: HTMLCanvasElement;
+  wasmUrl: string | URL;
+  bridge: GameBridge;
+  start: GameStart;
+}
+
+export interface Game {
+  /** The run so far, as the module records it: the proof the backend replays. */
+  recording(): Uint8Array;
+  /** The digest of this build's rules, in lower-case hex. */
+  rulesIdentity(): string;
+  /** Settles when the frames stop: the game ended, the run was played out, or the module failed. */
+  ended: Promise<void>;
+}
+
+/** A recorded run the module would not play back. */
+export class WatchRefused extends Error {
+  constructor(readonly reason: "malformed" | "other rules") {
+    super(`game: the recording cannot be watched (${reason})`);
+  }
+}
+
+export async function startGame(options: GameOptions): Promise<Game> {
+  performance.mark("hexbuster:instantiate");
+  const { canvas } = options;
+  const context = canvas.getContext("2d");
+  if (!context) throw new Error("game: the canvas has no 2D context");
+  const media = new Media();
+  const module = new GuardedModule();
+  const held = new HeldBridgeCalls();
+  module.exports = await instantiate(
+    options.wasmUrl,
+    createImports(module, media, options.bridge, held),
+  );
+  performance.mark("hexbuster:instantiated");
+
+  const { start } = options;
+  const watching = "watch" in start;
+  if ("watch" in start) watch(module, start.watch);
+  else if (!module.call("hb_start", ...seedWords(start.seed)))
+    throw new Error("game: the module did not start");
+  held.release();
+  performance.mark("hexbuster:started");
+
+  canvas.width = module.exports.hb_canvas_width();
+  canvas.height = module.exports.hb_canvas_height();
+  canvas.style.width = `${canvas.width}px`;
+  canvas.style.height = `${canvas.height}px`;
+  if (!canvas.hasAttribute("tabindex")) canvas.tabIndex = 0;
+  listenToKeys(canvas, module, media, !watching);
+  canvas.focus();
+
+  const painter = new CanvasPainter(canvas, context, media);
+  const ended = new Promise<void>((done) => {
+    let previous: number | null = null;
+    let firstFrame = true;
+    const frame = (now: number) => {
+      const delta = previous === null ? 0 : now - previous;
+      previous = now;
+      const list = module.call(watching ? "hb_watch_frame" : "hb_frame", delta);
+      if (list) {
+        try {
+          readDrawList(module.exports.memory.buffer, list, painter);
+        } catch (error) {
+          module.stop();
+          console.error(`game stopped: ${error instanceof Error ? error.message : error}`);
+        }
+        if (firstFrame) {
+          firstFrame = false;
+          performance.mark("hexbuster:first-frame");
+          performance.measure(
+            "hexbuster:time-to-first-frame",
+            "hexbuster:instantiate",
+            "hexbuster:first-frame",
+          );
+        }
+      }
+      held.release();
+      const more = list !== 0 && (watching || module.call("hb_running") !== 0);
+      if (more && module.running) requestAnimationFrame(frame);
+      else done();
+    };
+    requestAnimationFrame(frame);
+  });
+
+  return {
+    recording: () => recordingOf(module.exports),
+    rulesIdentity: () => cStringAt(module.exports, module.exports.hb_rules_identity()),
+    ended,
+  };
+}
+
+function watch(module: GuardedModule, recording: Uint8Array) {
+  const pointer = module.call("hb_alloc", recording.length);
+  if (!pointer) throw new Error("game: no room for the recording");
+  bytesAt(module.exports, pointer, recording.length).set(recording);
+  const answer = module.call("hb_watch", pointer, recording.length);
+  if (answer === 0) throw new WatchRefused("malformed");
+  if (answer === 2) throw new WatchRefused("other rules");
+  if (answer !== 1) throw new Error("game: the module did not start the recorded run");
+}
+
+function recordingOf(exports: GameExports): Uint8Array {
+  const pointer = exports.hb_recording();
+  const length = new DataView(exports.memory.buffer).getUint32(pointer, true);
+  return bytesAt(exports, pointer + 4, length).slice();
+}
+
+function seedWords(seed: bigint): [number, number] {
+  return [Number(BigInt.asUintN(32, seed)), Number(BigInt.asUintN(32, seed >> 32n))];
+}
+
+function keyCodes(exports: GameExports): Map<string, number> {
+  const codes = cStringAt(exports, exports.hb_key_codes()).split("\n");
+  return new Map(codes.map((code, index) => [code, index]));
+}
+
+function listenToKeys(
+  canvas: HTMLCanvasElement,
+  module: GuardedModule,
+  media: Media,
+  forward: boolean,
+) {
+  const codes = keyCodes(module.exports);
+  const onKey = (down: boolean) => (event: KeyboardEvent) => {
+    // Space and the arrows would scroll the page, other keys trigger shortcuts.
+    event.preventDefault();
+    media.wake();
+    const key = codes.get(event.code);
+    if (forward && key !== undefined && !event.repeat) module.call("hb_key", key, down ? 1 : 0);
+  };
+  canvas.addEventListener("keydown", onKey(true));
+  canvas.addEventListener("keyup", onKey(false));
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Replays a recorded game natively, headless, through the real game code, so a server can record
+// only the scores and achievements that a replay of the player's inputs reaches.
+//
+// The recording is the byte string the game module returns from `hb_recording` (its layout is in
+// replay/recording.hpp). Every function here answers with a value: none throws, aborts or runs
+// past the limits it is given, whatever the input.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "replay/rules_identity.hpp"
+
+namespace hexbuster::replay {
+
+/// Two hours of play at the game's 60 fixed steps per second.
+inline constexpr std::uint64_t two_hours_of_steps = 2ull * 60 * 60 * 60;
+
+struct Limits {
+    std::size_t max_recording_bytes;
+    std::uint64_t max_steps;                 ///< fixed steps; the frame count is held to 8 per step
+    std::chrono::milliseconds max_cpu_time;  ///< CPU time of the calling thread for one replay
+};
+
+struct Header {
+    std::uint32_t format_version;
+    std::string rules_identity;  ///< lower-case hex, as rules_identity() spells it
+    std::uint64_t seed;
+};
+
+/// What the replayed game did.
+struct Outcome {
+    bool ended;                     ///< the game reached its end report (updateScore + endGame)
+    std::uint32_t final_score;      ///< meaningful when ended
+    std::vector<int> achievements;  ///< ids posted by the game, in order (repeats included)
+    std::uint64_t fixed_steps;
+};
+
+/// Why a recording was not replayed: malformed, over a limit, a foreign rules identity...
+struct Refusal {
+    std::string reason;
+};
+
+// rules_identity() (replay/rules_identity.hpp): this build's, as the game module built from the
+// same sources reports it.
+
+/// The recording's header alone (format version, rules identity, seed), checked but not replayed.
+std::variant<Header, Refusal> read_header(std::span<const std::uint8_t> recording);
+
+/// Runs the whole recording through the game. Refuses a malformed recording, one made by other
+/// rules, and one that breaks a limit; a recording that stops before the game ends is an Outcome
+/// with `ended` false.
+std::variant<Outcome, Refusal> replay(std::span<const std::uint8_t> recording,
+                                      const Limits& limits);
+
+}  // namespace hexbuster::replay

@@ -1,0 +1,29 @@
+#pragma once
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "storage/change_feed.hpp"
+
+namespace hexbuster::storage {
+
+// PostgreSQL LISTEN on the channels the schema's triggers notify (see pg_store.cpp), on a
+// connection of its own. When the connection is lost it reports changes_missed and connects
+// again, waiting longer between attempts up to a few seconds.
+class PgChangeFeed final : public ChangeFeed {
+  public:
+    PgChangeFeed(std::string url, ChangeListener listener);
+    ~PgChangeFeed() override;
+    PgChangeFeed(const PgChangeFeed&) = delete;
+    PgChangeFeed& operator=(const PgChangeFeed&) = delete;
+
+  private:
+    void run();
+
+    std::string url_;
+    ChangeListener listener_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+}  // namespace hexbuster::storage

@@ -1,0 +1,170 @@
+// User names and e-mail addresses that look alike, the migration that gave names their
+// uniqueness key, and the cached leaderboard, on each database.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/http_client.hpp"
+#include "support/running_server.hpp"
+
+namespace hexbuster::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string sign_up(const std::string& name, const std::string& email = "player@example.org") {
+    return Json{{"username", name}, {"email", email}, {"password", "secret"}}.dump();
+}
+
+std::string login(const std::string& name) {
+    return Json{{"username", name}, {"password", "secret"}}.dump();
+}
+
+struct SignUpCase {
+    const char* name;
+    std::string username;
+    std::string email;
+    int status;
+};
+
+const std::vector<SignUpCase> look_alikes{
+    {"the same name again", "alice", "a@example.org", 409},
+    {"another case", "ALICE", "a@example.org", 409},
+    {"full-width letters", "\xEF\xBD\x81lice", "a@example.org", 409},
+    {"decomposed accent", "Jose\xCC\x81", "a@example.org", 409},
+    {"zero-width space", "alice\xE2\x80\x8B", "a@example.org", 400},
+    {"byte order mark",
+     "\xEF\xBB\xBF"
+     "alice",
+     "a@example.org", 400},
+    {"right-to-left override",
+     "\xE2\x80\xAE"
+     "ecila",
+     "a@example.org", 400},
+    {"leading space", " alice", "a@example.org", 400},
+    {"trailing space", "alice ", "a@example.org", 400},
+    {"trailing no-break space", "alice\xC2\xA0", "a@example.org", 400},
+    {"line separator", "al\xE2\x80\xA8ice", "a@example.org", 400},
+    {"Hangul filler", "\xE3\x85\xA4", "a@example.org", 400},
+    {"private use", "\xEE\x80\x80", "a@example.org", 400},
+    {"a space inside is fine", "alice cooper", "a@example.org", 201},
+    {"e-mail empty", "carol", "", 400},
+    {"e-mail without @", "carol", "carol.example.org", 400},
+    {"e-mail with NUL", "carol", std::string("keep\0LOST@example.org", 21), 400},
+    {"e-mail with a control character", "carol", "carol\x01@example.org", 400},
+    {"e-mail with a line break", "carol", "carol@example.org\nBcc: x", 400},
+    {"e-mail of 255 bytes", "carol", std::string(243, 'c') + "@example.org", 400},
+    {"e-mail of 254 bytes", "carol", std::string(242, 'c') + "@example.org", 201},
+    {"e-mail among words", "dave", "write to dave@example.org please", 201},
+};
+
+class Accounts : public RunningServer {};
+
+TEST_P(Accounts, LookAlikeNamesAndBadAddressesAreRefused) {
+    HttpClient client(port());
+    ASSERT_EQ(client.send("POST", "/user/signin", sign_up("alice")).status, 201);
+    ASSERT_EQ(client.send("POST", "/user/signin", sign_up("Jos\xC3\xA9")).status, 201);
+    for (const auto& test : look_alikes) {
+        const auto reply = client.send("POST", "/user/signin", sign_up(test.username, test.email));
+        EXPECT_EQ(reply.status, test.status) << test.name << ": " << reply.body;
+        if (test.status != 201)
+            EXPECT_TRUE(Json::parse(reply.body)["error"].is_string()) << test.name;
+    }
+    const auto board = Json::parse(client.send("GET", "/users").body);
+    std::vector<std::string> names;
+    for (const auto& user : board) names.push_back(user["username"]);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Jos\xC3\xA9", "alice", "alice cooper", "carol", "dave"}))
+        << "each shown as registered, composed";
+}
+
+TEST_P(Accounts, ANameLogsInWhateverItsCaseAndShowsAsRegistered) {
+    HttpClient client(port());
+    ASSERT_EQ(client.send("POST", "/user/signin", sign_up("Alice")).status, 201);
+    for (const char* typed : {"Alice", "alice", "ALICE", "\xEF\xBC\xA1lice"}) {
+        const auto reply = client.send("POST", "/user/login", login(typed));
+        ASSERT_EQ(reply.status, 200) << typed;
+        EXPECT_EQ(Json::parse(reply.body)["username"], "Alice") << typed;
+    }
+    EXPECT_EQ(client.send("POST", "/users/alice/score/7").status, 200) << "the same account";
+    EXPECT_EQ(client.send("GET", "/users/ALICE/achievements").status, 200);
+}
+
+TEST_P(Accounts, NamesThatCollideOnceKeysExistAreKeptAndReported) {
+    HttpClient client(port());
+    ASSERT_EQ(client.send("POST", "/user/signin", sign_up("alice")).status, 201);
+    // As an older server left them: accounts without keys, two of them one name apart in case.
+    database_->execute(
+        "UPDATE users SET username_key = NULL;"
+        "INSERT INTO users (username, email, password_hash, created_at) SELECT 'ALICE', email, "
+        "password_hash, created_at FROM users WHERE username = 'alice';"
+        "INSERT INTO users (username, email, password_hash, created_at) SELECT 'bob', email, "
+        "password_hash, created_at FROM users WHERE username = 'alice';");
+    restart();
+    EXPECT_NE(server_->log().find("'ALICE' shares its key with the older 'alice'"),
+              std::string::npos)
+        << server_->log();
+
+    HttpClient again(port());
+    for (const auto& [typed, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"alice", "alice"}, {"ALICE", "ALICE"}, {"Alice", "alice"}, {"BOB", "bob"}}) {
+        const auto reply = again.send("POST", "/user/login", login(typed));
+        ASSERT_EQ(reply.status, 200) << typed;
+        EXPECT_EQ(Json::parse(reply.body)["username"], shown) << typed;
+    }
+    EXPECT_EQ(again.send("POST", "/user/signin", sign_up("Bob")).status, 409);
+    EXPECT_EQ(Json::parse(again.send("GET", "/users").body).size(), 3U) << "nothing deleted";
+}
+
+struct BoardStep {
+    const char* user;
+    int score;
+    const char* board;  // GET /users afterwards, as "name:score" pairs
+};
+
+std::string board_text(const Json& board) {
+    std::string text;
+    for (const auto& user : board)
+        text += user["username"].get<std::string>() + ":" +
+                std::to_string(user["topScore"].get<int>()) + " ";
+    return text;
+}
+
+TEST_P(Accounts, TheCachedLeaderboardFollowsScoresBelowAtAndAboveItsLowestEntry) {
+    server_.reset();
+    server_ = std::make_unique<ServerProcess>(database_->url(),
+                                              std::vector<std::string>{"--leaderboard-size", "2"});
+    std::map<std::string, HttpClient> players;
+    for (const char* name : {"ann", "ben", "cat"}) {
+        players.emplace(name, HttpClient(port()));
+        ASSERT_EQ(players.at(name).send("POST", "/user/signin", sign_up(name)).status, 201);
+    }
+    const std::vector<BoardStep> steps{
+        {"ann", 10, "ann:10 ben:0 "},  {"ben", 20, "ben:20 ann:10 "},
+        {"cat", 5, "ben:20 ann:10 "},   // below the lowest entry
+        {"cat", 10, "ben:20 ann:10 "},  // at it: ties go by name
+        {"cat", 15, "ben:20 cat:15 "},  // above it
+        {"ann", 30, "ann:30 ben:20 "},  // from outside to the top
+        {"ben", 25, "ann:30 ben:20 "},  // no new best: nothing changes
+    };
+    for (const auto& step : steps) {
+        auto& player = players.at(step.user);
+        ASSERT_EQ(player
+                      .send("POST", std::string("/users/") + step.user + "/score/" +
+                                        std::to_string(step.score))
+                      .status,
+                  200);
+        EXPECT_EQ(board_text(Json::parse(player.send("GET", "/users").body)), step.board)
+            << step.user << " " << step.score;
+    }
+}
+
+HEXBUSTER_ON_EVERY_BACKEND(Accounts);
+
+}  // namespace
+}  // namespace hexbuster::testing

@@ -1,0 +1,80 @@
+// Several servers on one PostgreSQL database serve one service: what one writes the others
+// show, a session ended on one is refused by all, and a restarted database is reconnected.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "support/eventually.hpp"
+#include "support/http_client.hpp"
+#include "support/server_process.hpp"
+#include "support/test_database.hpp"
+
+namespace hexbuster::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string sign_up(const std::string& name) {
+    return Json{{"username", name}, {"email", name + "@example.org"}, {"password", "secret"}}
+        .dump();
+}
+
+bool board_shows(int port, const std::string& name, int score) {
+    for (const auto& user : Json::parse(HttpClient(port).send("GET", "/users").body)) {
+        if (user["username"] == name && user["topScore"] == score) return true;
+    }
+    return false;
+}
+
+class SeveralInstances : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto database = TestDatabase::create(Backend::postgresql);
+        if (!database) GTEST_SKIP() << postgres_unavailable;
+        database_.emplace(std::move(*database));
+        first_ = std::make_unique<ServerProcess>(database_->url());
+        second_ = std::make_unique<ServerProcess>(database_->url());
+    }
+
+    std::optional<TestDatabase> database_;
+    std::unique_ptr<ServerProcess> first_;
+    std::unique_ptr<ServerProcess> second_;
+};
+
+TEST_F(SeveralInstances, AWriteOnOneIsOnTheOthersLeaderboard) {
+    ASSERT_EQ(HttpClient(second_->port()).send("GET", "/users").body, "[]");  // now cached
+    HttpClient alice(first_->port());
+    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up("alice")).status, 201);
+    EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", 0); }));
+    ASSERT_EQ(alice.send("POST", "/users/alice/score/50").status, 200);
+    EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", 50); }));
+}
+
+TEST_F(SeveralInstances, ALogoutOnOneIsRefusedByTheOther) {
+    HttpClient on_first(first_->port());
+    ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up("alice")).status, 201);
+    HttpClient on_second(second_->port());
+    on_second.session_cookie = on_first.session_cookie;
+    ASSERT_EQ(on_second.send("POST", "/users/alice/score/1").status, 200);  // cached there
+    ASSERT_EQ(on_first.send("POST", "/user/logout").status, 204);
+    // Sooner than the 30 s re-check: the other server was told.
+    EXPECT_TRUE(
+        eventually([&] { return on_second.send("POST", "/users/alice/score/2").status == 401; }));
+}
+
+TEST_F(SeveralInstances, ARestartedDatabaseIsReconnectedByEveryInstance) {
+    HttpClient alice(first_->port());
+    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up("alice")).status, 201);
+    database_->drop_connections();  // as a restart would: every pooled and listening connection
+    EXPECT_EQ(alice.send("POST", "/users/alice/score/70").status, 200) << first_->log();
+    EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", 70); }))
+        << second_->log();
+    EXPECT_EQ(HttpClient(second_->port()).send("GET", "/users/alice/achievements").status, 200);
+}
+
+}  // namespace
+}  // namespace hexbuster::testing
