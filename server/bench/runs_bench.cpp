@@ -39,7 +39,9 @@ void verified_posts() {
     ServerProcess server(database->url());
     HttpClient player(server.port());
     player.send("POST", "/user/signin",
-                nlohmann::json{{"username", "bench"}, {"email", "e"}, {"password", "p"}}.dump());
+                nlohmann::json{
+                    {"username", "bench"}, {"email", "bench@example.org"}, {"password", "secret"}}
+                    .dump());
     struct Post {
         std::string path, body;
     };
