@@ -16,7 +16,6 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +37,8 @@ namespace ssl = boost::asio::ssl;
 using tcp = boost::asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
+// Above any route's body limit; read_body applies the route's own.
+constexpr std::uint64_t largest_route_body_limit = std::uint64_t{1} << 32;
 // Out of descriptors: accepting again at once would only spin.
 constexpr auto descriptor_backoff = std::chrono::milliseconds(100);
 // A keep-alive connection may wait this long for its next request...
@@ -175,9 +176,9 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         parser_.emplace();
         parser_->header_limit(header_limit);
         // A route may allow a larger body; its limit is known once the header is in (read_body).
-        // Not boost::none: Beast 1.74 then refuses every body with a Content-Length.
-        parser_->body_limit(shared_.route_body_limit ? std::numeric_limits<std::uint64_t>::max()
-                                                     : body_limit);
+        // Not boost::none (Beast 1.74 then refuses every body with a Content-Length) nor the
+        // largest number (its chunk arithmetic overflows).
+        parser_->body_limit(shared_.route_body_limit ? largest_route_body_limit : body_limit);
         beast::get_lowest_layer(stream_).expires_after(header_timeout);
         bhttp::async_read_header(
             stream_, buffer_, *parser_,
