@@ -11,3 +11,21 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
 endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+# Off on a developer's machine, on in CI (scripts/build turns it on when CI is set): the build stays
+# at zero warnings.
+option(HEXBUSTER_WARNINGS_AS_ERRORS "Fail the build on any compiler warning" OFF)
+if(HEXBUSTER_WARNINGS_AS_ERRORS)
+    add_compile_options(-Werror)
+endif()
+
+option(HEXBUSTER_BENCHMARKS "Build the benchmarks" ON)
+
+# The asan and tsan presets: the tests built with sanitizers, lightly optimised so they stay quick,
+# assertions on, and the first finding fails the test.
+set(HEXBUSTER_SANITIZERS "" CACHE STRING
+    "Sanitizers to build with, as -fsanitize takes them (address,undefined or thread); empty for none")
+if(HEXBUSTER_SANITIZERS)
+    add_compile_options(-fsanitize=${HEXBUSTER_SANITIZERS} -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer -O1)
+    add_link_options(-fsanitize=${HEXBUSTER_SANITIZERS})
+endif()

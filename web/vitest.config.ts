@@ -6,7 +6,7 @@ export default defineConfig({
   // The game's loader keeps its tests beside it, outside this folder.
   server: { fs: { allow: [".", "../game/loader"] } },
   test: {
-    include: ["src/**/*.test.{ts,tsx}", "../game/loader/**/*.test.ts"],
+    include: ["src/**/*.test.{ts,tsx}", "play/**/*.test.ts", "../game/loader/**/*.test.ts"],
     environment: "jsdom",
     setupFiles: ["tests/unit/setup.ts"],
   },

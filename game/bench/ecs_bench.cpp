@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "bullet_grid.hpp"
 #include "engine/engine.hpp"
+#include "player_plugin.hpp"
 
 namespace {
 
@@ -58,17 +60,13 @@ void spawn_despawn(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-// Shapes of the game's enemies and bullets (the game's own types live in game/src).
+// The shape of the game's enemies (its own type lives in game/src); bullets are the game's own.
 struct Enemy {
     float speed;
     engine::Vec3 direction;
     engine::Timer timer;
     uint8_t hit_points;
     bool hurt;
-};
-struct Bullet {
-    engine::Vec3 velocity;
-    float size;
 };
 
 void game_step_like(benchmark::State& state) {
@@ -100,18 +98,24 @@ void game_step_like(benchmark::State& state) {
             t.translation += b.velocity * dt;
             b.velocity /= 1.04f;
         });
-        enemy_view.each([&](engine::Entity, engine::Transform& et, Enemy& e) {
-            const float reach = 64.0f / 2;
-            bullet_view.each([&](engine::Entity, engine::Transform& bt, Bullet& b) {
-                const float dx = et.translation.x - bt.translation.x;
-                const float dy = et.translation.y - bt.translation.y;
-                const float limit = reach + b.size / 2;
-                hits += dx * dx + dy * dy <= limit * limit ? 1 : 0;
+        // Bullets against enemies through the game's broadphase: a bullet hits at most one enemy,
+        // and here an enemy takes at most one bullet a step.
+        BulletGrid grid(world);
+        enemy_view.each([&](engine::Entity, engine::Transform& et, Enemy&) {
+            const engine::Vec2 at = et.translation.xy();
+            const float radius = 64.0f / 2;
+            grid.for_each_unused_near(at, radius, [&](BulletGrid::Entry& bullet) {
+                if (!(at.distance(bullet.at) <= radius + bullet.size / 2))
+                    return BulletGrid::Next::Bullet;
+                bullet.used = true;
+                ++hits;
+                return BulletGrid::Next::Enemy;
             });
-            (void)e;
         });
         benchmark::DoNotOptimize(hits);
     }
+    state.counters["hits_per_step"] =
+        benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * (enemies + bullets));
 }
 

@@ -1,11 +1,15 @@
 // Replays of recorded games: how many times faster than real time a replay runs on one core
 // (counter x_real_time), and how many bytes a minute of play takes in a recording
 // (bytes_per_minute). Typical games are whole games of a scripted good player on screens of
-// several rates; the marathon is the longest of its games here, up to an hour.
+// several rates. The marathon is that player's hour with its health topped up before every frame,
+// as the marathon test plays it: a replay cannot top up health, so its hour is timed by playing the
+// decoded frames into the game on the headless platform with the same top-up (which also keeps
+// draw lists and logs: a lower bound of the replay's speed).
 // With HEXBUSTER_RECORDINGS_OUT set, each recording is also written there as
 // <name>.<seconds of play>.hbr, for the bench script to compress.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -24,11 +28,24 @@ constexpr double steady_144hz[] = {1000.0 / 144};
 void write_out(const std::string& name, const recorded_game::PlayedGame& game) {
     const char* folder = std::getenv("HEXBUSTER_RECORDINGS_OUT");
     if (!folder) return;
-    std::ofstream(std::string(folder) + "/" + name + "." +
+    std::string file = name;
+    std::replace(file.begin(), file.end(), '/', '_');
+    std::ofstream(std::string(folder) + "/" + file + "." +
                       std::to_string(static_cast<long>(game.seconds)) + ".hbr",
                   std::ios::binary)
         .write(reinterpret_cast<const char*>(game.recording.data()),
                static_cast<std::streamsize>(game.recording.size()));
+}
+
+/// Seconds played per second of CPU, minutes played, recording bytes per minute, and whether
+/// the game reached its end.
+void report(benchmark::State& state, const recorded_game::PlayedGame& game) {
+    state.counters["x_real_time"] =
+        benchmark::Counter(game.seconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["minutes_played"] = game.seconds / 60;
+    state.counters["bytes_per_minute"] =
+        static_cast<double>(game.recording.size()) / (game.seconds / 60);
+    state.counters["ended"] = game.ended ? 1 : 0;
 }
 
 void replay_game(benchmark::State& state, const std::string& name, std::uint64_t seed,
@@ -45,12 +62,34 @@ void replay_game(benchmark::State& state, const std::string& name, std::uint64_t
         }
         benchmark::DoNotOptimize(outcome);
     }
-    state.counters["x_real_time"] =
-        benchmark::Counter(game.seconds, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["minutes_played"] = game.seconds / 60;
-    state.counters["bytes_per_minute"] =
-        static_cast<double>(game.recording.size()) / (game.seconds / 60);
-    state.counters["ended"] = game.ended ? 1 : 0;
+    report(state, game);
+}
+
+void top_up_health(engine::World& world) {
+    auto [entity, health, text] = *world.view<HealthCount, engine::Text>().single();
+    if (health.value >= 100) return;
+    health.value = 100;
+    text.sections.at(0).value = "100";
+}
+
+void marathon(benchmark::State& state) {
+    const auto game =
+        recorded_game::play(2026, 60 * minute_of_frames_at_60hz, steady_60hz, top_up_health);
+    write_out("marathon", game);
+    for (auto _ : state) {
+        engine::App app(std::make_unique<engine::HeadlessPlatform>(), 2026);
+        build_game(app);
+        app.startup();
+        auto reader = std::get<hexbuster::replay::RecordingReader>(
+            hexbuster::replay::RecordingReader::open(game.recording));
+        hexbuster::replay::Frame frame;
+        while (reader.next(frame) == hexbuster::replay::RecordingReader::Next::Frame) {
+            top_up_health(app.world());
+            hexbuster::replay::play_frame(app, frame);
+        }
+        if (app.fixed_steps_run() != game.steps) state.SkipWithError("the hour played differently");
+    }
+    report(state, game);
 }
 
 void register_all() {
@@ -65,7 +104,8 @@ void register_all() {
         {"typical/60hz_jitter", 2, 30, jittery_60hz},
         {"typical/144hz", 3, 30, steady_144hz},
         {"typical/uneven", 4, 30, recorded_game::uneven_frames},
-        {"marathon/60hz", 2026, 60, steady_60hz},
+        {"typical/60hz_jitter_b", 5, 30, jittery_60hz},
+        {"typical/60hz_jitter_c", 6, 30, jittery_60hz},
     };
     for (const Case& c : cases) {
         // Frames at the case's rate for its minutes.
@@ -80,6 +120,10 @@ void register_all() {
             ->MeasureProcessCPUTime()
             ->Iterations(3);
     }
+    benchmark::RegisterBenchmark("replay/marathon/60hz_1h", marathon)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->Iterations(1);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes = std::move(wrapped);
     }
     // Small limits keep each run short; the limits themselves are part of what is tested.
-    const hexbuster::replay::Limits limits{1 << 16, 3000, std::chrono::milliseconds(2000)};
+    const hexbuster::replay::Limits limits{1 << 16, 600, std::chrono::milliseconds(2000)};
     const auto result = hexbuster::replay::replay(bytes, limits);
     if (const auto* outcome = std::get_if<hexbuster::replay::Outcome>(&result))
         if (outcome->fixed_steps > limits.max_steps) __builtin_trap();

@@ -13,18 +13,23 @@ export type { GameBridge } from "./imports";
 /** A game played from a seed, or a recorded run played back (the keyboard then has no say). */
 export type GameStart = { seed: bigint } | { watch: Uint8Array };
 
-export interface GameOptions {
-  canvas: HTMLCanvasElement;
-  wasmUrl: string | URL;
-  bridge: GameBridge;
-  start: GameStart;
-}
-
-export interface Game {
+/** What the module recorded of the game it plays; readable from the first bridge call on. */
+export interface RecordedRun {
   /** The run so far, as the module records it: the proof the backend replays. */
   recording(): Uint8Array;
   /** The digest of this build's rules, in lower-case hex. */
   rulesIdentity(): string;
+}
+
+export interface GameOptions {
+  canvas: HTMLCanvasElement;
+  wasmUrl: string | URL;
+  /** The page's bridge for this game; its calls may read the run they belong to. */
+  bridge: (run: RecordedRun) => GameBridge;
+  start: GameStart;
+}
+
+export interface Game extends RecordedRun {
   /** Settles when the frames stop: the game ended, the run was played out, or the module failed. */
   ended: Promise<void>;
 }
@@ -44,9 +49,13 @@ export async function startGame(options: GameOptions): Promise<Game> {
   const media = new Media();
   const module = new GuardedModule();
   const held = new HeldBridgeCalls();
+  const run: RecordedRun = {
+    recording: () => recordingOf(module.exports),
+    rulesIdentity: () => cStringAt(module.exports, module.exports.hb_rules_identity()),
+  };
   module.exports = await instantiate(
     options.wasmUrl,
-    createImports(module, media, options.bridge, held),
+    createImports(module, media, options.bridge(run), held),
   );
   performance.mark("hexbuster:instantiated");
 
@@ -99,11 +108,7 @@ export async function startGame(options: GameOptions): Promise<Game> {
     requestAnimationFrame(frame);
   });
 
-  return {
-    recording: () => recordingOf(module.exports),
-    rulesIdentity: () => cStringAt(module.exports, module.exports.hb_rules_identity()),
-    ended,
-  };
+  return { ...run, ended };
 }
 
 function watch(module: GuardedModule, recording: Uint8Array) {

@@ -134,6 +134,7 @@ void stop_on_broken_hud() {
 }
 
 void Player::shoot(bool shift_held) {
+    // Deliberate: every shot logs "reloading" (the shot's own cool-down), not only a reload.
     engine::log::info("reloading");
     const bool fast = riffle_mode && shift_held;
     timer = once(fast ? 50 : 250);

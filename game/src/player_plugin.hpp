@@ -51,6 +51,7 @@ struct HealthCount {
 struct BulletCount {};
 /// The score text (section 1 shows the score).
 struct GlobalScoreText {};
+// "Riffle" is the game's kept spelling of rifle in these names and in the "Riffle Mode" label.
 /// The "Ready" text, visible while rifle mode is on.
 struct RiffleModeEnabled {};
 /// The kill counter text, visible while rifle mode is off (section 1 shows the kills).

@@ -1,5 +1,6 @@
 #pragma once
 // The game's shared state: asset handles, score and spawn pacing, and the end-of-game state.
+// The unit keeps the game's own spelling, recources.
 
 #include <cstdint>
 

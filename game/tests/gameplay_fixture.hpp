@@ -91,7 +91,8 @@ class Game {
         hud_text<HealthCount>().sections.at(0).value = std::to_string(value);
     }
 
-    /// Places an enemy of `kind` at (x, y, 2), facing as a new enemy would, at once.
+    /// Places an enemy of `kind` at (x, y, 2), at once, facing as a new troll face there would
+    /// whatever the kind.
     engine::Entity place_enemy(EnemyKind kind, float x, float y) {
         engine::Commands commands(world());
         const engine::Vec3 at{x, y, 2};

@@ -61,9 +61,14 @@ void aim(engine::World& world, std::uint64_t frame, SetKey&& set) {
     set(Key::KeyR, !in_line && player.bullets < 5 && frame % 30 == 0);
 }
 
-/// A game of that player until it ends or `max_frames` have run.
+/// Does nothing to the world between frames.
+inline void leave_alone(engine::World&) {}
+
+/// A game of that player until it ends or `max_frames` have run; `between_frames` may change the
+/// world before each frame (a recording of such a game replays only with the same changes).
 inline PlayedGame play(std::uint64_t seed, std::uint64_t max_frames,
-                       std::span<const double> frame_ms = uneven_frames) {
+                       std::span<const double> frame_ms = uneven_frames,
+                       void (*between_frames)(engine::World&) = leave_alone) {
     auto platform = std::make_unique<engine::HeadlessPlatform>();
     const engine::HeadlessPlatform& seen = *platform;
     engine::App app(std::move(platform), seed);
@@ -73,6 +78,7 @@ inline PlayedGame play(std::uint64_t seed, std::uint64_t max_frames,
     auto& keys = app.world().resource<engine::Keyboard>();
     PlayedGame game;
     for (; game.frames < max_frames && !app.exit_requested(); ++game.frames) {
+        between_frames(app.world());
         aim(app.world(), game.frames,
             [&](engine::Key key, bool down) { recorder.key(keys, key, down); });
         const engine::Duration delta = recorder.frame(frame_ms[game.frames % frame_ms.size()]);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gameplay_fixture.hpp"
@@ -77,6 +78,22 @@ TEST(Replay, AScriptedGameReplaysToItsScoreAndAchievements) {
     EXPECT_EQ(outcome.final_score, game.score);
     EXPECT_EQ(outcome.achievements, game.achievements);
     EXPECT_EQ(outcome.fixed_steps, game.steps);
+}
+
+TEST(Replay, AGameOnAnotherThreadDoesNotTakeOverThisThreadsBridge) {
+    // A server replays on a pool of threads: a game started on one thread must not receive the
+    // achievements and scores of a game running on another.
+    auto platform = std::make_unique<engine::HeadlessPlatform>();
+    const engine::HeadlessPlatform& here = *platform;
+    engine::App app(std::move(platform), 1);
+    std::unique_ptr<engine::App> elsewhere;
+    std::thread([&] {
+        elsewhere = std::make_unique<engine::App>(std::make_unique<engine::HeadlessPlatform>(), 2);
+        engine::bridge::post_achievement(3);
+    }).join();
+    engine::bridge::post_achievement(7);
+    ASSERT_EQ(here.bridge_calls().size(), 1u);
+    EXPECT_EQ(here.bridge_calls()[0].arg, 7u);
 }
 
 TEST(Replay, AGameCutShortHasNotEndedAndPostedTheAchievementsSoFar) {

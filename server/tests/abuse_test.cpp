@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/account_bodies.hpp"
 #include "support/http_client.hpp"
 #include "support/running_server.hpp"
 
@@ -17,15 +18,6 @@ namespace hexbuster::testing {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string login(const std::string& name, const std::string& password) {
-    return Json{{"username", name}, {"password", password}}.dump();
-}
-
-std::string sign_up(const std::string& name) {
-    return Json{{"username", name}, {"email", name + "@example.org"}, {"password", "secret"}}
-        .dump();
-}
 
 class Abuse : public RunningServer {};
 
@@ -41,14 +33,14 @@ std::pair<int, HttpReply> until_throttled(Attempt attempt) {
 }
 
 TEST_P(Abuse, PasswordGuessesAreThrottledAlikeForKnownAndUnknownNames) {
-    ASSERT_EQ(HttpClient(port()).send("POST", "/user/signin", sign_up("alice")).status, 201);
+    ASSERT_EQ(HttpClient(port()).send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     for (const char* name : {"alice", "nobody"}) {
         // Each guess from its own address: the limit per name holds whoever guesses.
         int address = 10;
         const auto [allowed, refused] = until_throttled([&] {
             const auto source = "127.0.0." + std::to_string(address++);
             auto reply = HttpClient(port(), source.c_str())
-                             .send("POST", "/user/login", login(name, "wrong"));
+                             .send("POST", "/user/login", login_body(name, "wrong"));
             EXPECT_TRUE(reply.status == 401 || reply.status == 429) << name << reply.body;
             return reply;
         });
@@ -64,13 +56,14 @@ TEST_P(Abuse, SignUpsAreThrottledPerAddress) {
     int number = 0;
     const auto [allowed, refused] = until_throttled([&] {
         return HttpClient(port(), "127.0.0.2")
-            .send("POST", "/user/signin", sign_up("user" + std::to_string(number++)));
+            .send("POST", "/user/signin", sign_up_body("user" + std::to_string(number++)));
     });
     EXPECT_GE(allowed, 20);
     ASSERT_EQ(refused.status, 429) << "never throttled";
     EXPECT_TRUE(refused.headers.contains("retry-after"));
-    EXPECT_EQ(HttpClient(port(), "127.0.0.3").send("POST", "/user/signin", sign_up("other")).status,
-              201)
+    EXPECT_EQ(
+        HttpClient(port(), "127.0.0.3").send("POST", "/user/signin", sign_up_body("other")).status,
+        201)
         << "another address is not held up";
 }
 
@@ -80,14 +73,16 @@ TEST_P(Abuse, AFloodOfLoginsIsToldBusyInsteadOfQueueingWithoutEnd) {
     for (int i = 0; i < 300; ++i) {
         const auto source = "127.0.1." + std::to_string(i % 10 + 1);
         flood.push_back(std::make_unique<Connection>(port(), source.c_str()));
-        flood.back()->write(
-            request_bytes("POST", "/user/login", login("flood" + std::to_string(i), "wrong"), ""));
+        flood.back()->write(request_bytes("POST", "/user/login",
+                                          login_body("flood" + std::to_string(i), "wrong"), ""));
     }
     std::map<int, int> statuses;
     for (auto& connection : flood) {
         const auto reply = parse_reply(connection->read_to_end());
         ++statuses[reply.status];
-        if (reply.status == 503) EXPECT_TRUE(reply.headers.contains("retry-after"));
+        if (reply.status == 503) {
+            EXPECT_TRUE(reply.headers.contains("retry-after"));
+        }
     }
     EXPECT_GT(statuses[503], 0) << "no login was refused as busy";
     EXPECT_EQ(statuses[401] + statuses[503], 300);

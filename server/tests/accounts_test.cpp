@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/account_bodies.hpp"
 #include "support/http_client.hpp"
 #include "support/running_server.hpp"
 
@@ -16,14 +17,6 @@ namespace hexbuster::testing {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string sign_up(const std::string& name, const std::string& email = "player@example.org") {
-    return Json{{"username", name}, {"email", email}, {"password", "secret"}}.dump();
-}
-
-std::string login(const std::string& name) {
-    return Json{{"username", name}, {"password", "secret"}}.dump();
-}
 
 struct SignUpCase {
     const char* name;
@@ -67,13 +60,15 @@ class Accounts : public RunningServer {};
 
 TEST_P(Accounts, LookAlikeNamesAndBadAddressesAreRefused) {
     HttpClient client(port());
-    ASSERT_EQ(client.send("POST", "/user/signin", sign_up("alice")).status, 201);
-    ASSERT_EQ(client.send("POST", "/user/signin", sign_up("Jos\xC3\xA9")).status, 201);
+    ASSERT_EQ(client.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
+    ASSERT_EQ(client.send("POST", "/user/signin", sign_up_body("Jos\xC3\xA9")).status, 201);
     for (const auto& test : look_alikes) {
-        const auto reply = client.send("POST", "/user/signin", sign_up(test.username, test.email));
+        const auto reply =
+            client.send("POST", "/user/signin", sign_up_body(test.username, test.email));
         EXPECT_EQ(reply.status, test.status) << test.name << ": " << reply.body;
-        if (test.status != 201)
+        if (test.status != 201) {
             EXPECT_TRUE(Json::parse(reply.body)["error"].is_string()) << test.name;
+        }
     }
     const auto board = Json::parse(client.send("GET", "/users").body);
     std::vector<std::string> names;
@@ -85,9 +80,9 @@ TEST_P(Accounts, LookAlikeNamesAndBadAddressesAreRefused) {
 
 TEST_P(Accounts, ANameLogsInWhateverItsCaseAndShowsAsRegistered) {
     HttpClient client(port());
-    ASSERT_EQ(client.send("POST", "/user/signin", sign_up("Alice")).status, 201);
+    ASSERT_EQ(client.send("POST", "/user/signin", sign_up_body("Alice")).status, 201);
     for (const char* typed : {"Alice", "alice", "ALICE", "\xEF\xBC\xA1lice"}) {
-        const auto reply = client.send("POST", "/user/login", login(typed));
+        const auto reply = client.send("POST", "/user/login", login_body(typed));
         ASSERT_EQ(reply.status, 200) << typed;
         EXPECT_EQ(Json::parse(reply.body)["username"], "Alice") << typed;
     }
@@ -97,7 +92,7 @@ TEST_P(Accounts, ANameLogsInWhateverItsCaseAndShowsAsRegistered) {
 
 TEST_P(Accounts, NamesThatCollideOnceKeysExistAreKeptAndReported) {
     HttpClient client(port());
-    ASSERT_EQ(client.send("POST", "/user/signin", sign_up("alice")).status, 201);
+    ASSERT_EQ(client.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     // As an older server left them: accounts without keys, two of them one name apart in case.
     database_->execute(
         "UPDATE users SET username_key = NULL;"
@@ -113,11 +108,11 @@ TEST_P(Accounts, NamesThatCollideOnceKeysExistAreKeptAndReported) {
     HttpClient again(port());
     for (const auto& [typed, shown] : std::vector<std::pair<std::string, std::string>>{
              {"alice", "alice"}, {"ALICE", "ALICE"}, {"Alice", "alice"}, {"BOB", "bob"}}) {
-        const auto reply = again.send("POST", "/user/login", login(typed));
+        const auto reply = again.send("POST", "/user/login", login_body(typed));
         ASSERT_EQ(reply.status, 200) << typed;
         EXPECT_EQ(Json::parse(reply.body)["username"], shown) << typed;
     }
-    EXPECT_EQ(again.send("POST", "/user/signin", sign_up("Bob")).status, 409);
+    EXPECT_EQ(again.send("POST", "/user/signin", sign_up_body("Bob")).status, 409);
     EXPECT_EQ(Json::parse(again.send("GET", "/users").body).size(), 3U) << "nothing deleted";
 }
 
@@ -142,7 +137,7 @@ TEST_P(Accounts, TheCachedLeaderboardFollowsScoresBelowAtAndAboveItsLowestEntry)
     std::map<std::string, HttpClient> players;
     for (const char* name : {"ann", "ben", "cat"}) {
         players.emplace(name, HttpClient(port()));
-        ASSERT_EQ(players.at(name).send("POST", "/user/signin", sign_up(name)).status, 201);
+        ASSERT_EQ(players.at(name).send("POST", "/user/signin", sign_up_body(name)).status, 201);
     }
     const std::vector<BoardStep> steps{
         {"ann", 10, "ann:10 ben:0 "},  {"ben", 20, "ben:20 ann:10 "},
@@ -150,7 +145,7 @@ TEST_P(Accounts, TheCachedLeaderboardFollowsScoresBelowAtAndAboveItsLowestEntry)
         {"cat", 10, "ben:20 ann:10 "},  // at it: ties go by name
         {"cat", 15, "ben:20 cat:15 "},  // above it
         {"ann", 30, "ann:30 ben:20 "},  // from outside to the top
-        {"ben", 25, "ann:30 ben:20 "},  // no new best: nothing changes
+        {"ben", 15, "ann:30 ben:20 "},  // no new best: nothing changes
     };
     for (const auto& step : steps) {
         auto& player = players.at(step.user);

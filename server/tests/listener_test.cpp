@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,11 +18,16 @@
 namespace hexbuster::testing {
 namespace {
 
+// How many whole replies `raw` holds, one after another by their Content-Length.
 int count_replies(const std::string& raw) {
     int replies = 0;
-    for (auto at = raw.find("HTTP/1.1 "); at != std::string::npos;
-         at = raw.find("HTTP/1.1 ", at + 1))
-        ++replies;
+    for (std::size_t at = 0; raw.compare(at, 5, "HTTP/") == 0; ++replies) {
+        const auto header_end = raw.find("\r\n\r\n", at);
+        if (header_end == std::string::npos) break;
+        const auto head = parse_reply(raw.substr(at, header_end + 4 - at));
+        const auto length = head.headers.find("content-length");
+        at = header_end + 4 + (length == head.headers.end() ? 0 : std::stoul(length->second));
+    }
     return replies;
 }
 
@@ -40,14 +46,20 @@ std::string chunked(const std::string& encoding_lines, const std::string& chunks
            "\r\n" + chunks;
 }
 
-const std::string one_chunk = "2a\r\n" + login_body + "\r\n0\r\n\r\n";
+std::string hex(std::size_t number) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%zx", number);
+    return text;
+}
+
+const std::string login_chunk = hex(login_body.size()) + "\r\n" + login_body + "\r\n";
+const std::string one_chunk = login_chunk + "0\r\n\r\n";
 
 const std::vector<FramingCase> framing_cases{
     {"chunked body is read", chunked("Transfer-Encoding: chunked\r\n", one_chunk), 401},
     {"chunked in capitals is read", chunked("Transfer-Encoding: Chunked\r\n", one_chunk), 401},
     {"chunked with a trailer is read",
-     chunked("Transfer-Encoding: chunked\r\n", "2a\r\n" + login_body + "\r\n0\r\nX-T: 1\r\n\r\n"),
-     401},
+     chunked("Transfer-Encoding: chunked\r\n", login_chunk + "0\r\nX-T: 1\r\n\r\n"), 401},
     {"gzip", chunked("Transfer-Encoding: gzip\r\n", smuggled), 400},
     {"xchunked", chunked("Transfer-Encoding: xchunked\r\n", smuggled), 400},
     {"chunked then identity", chunked("Transfer-Encoding: chunked, identity\r\n", smuggled), 400},
@@ -77,8 +89,9 @@ TEST(ListenerFraming, OnlyPlainFramingIsAcceptedAndARefusalEndsTheConnection) {
         const auto reply = parse_reply(raw.substr(0, raw.find("\r\n\r\n") + 4));
         EXPECT_EQ(reply.status, test.status) << test.name << "\n" << raw;
         EXPECT_EQ(count_replies(raw), 1) << test.name << ": a second request was answered\n" << raw;
-        if (test.status == 400)
+        if (test.status == 400) {
             EXPECT_NE(raw.find(R"({"error":")"), std::string::npos) << test.name << "\n" << raw;
+        }
     }
 }
 

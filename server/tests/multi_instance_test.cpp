@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "support/account_bodies.hpp"
 #include "support/eventually.hpp"
 #include "support/http_client.hpp"
 #include "support/server_process.hpp"
@@ -17,11 +18,6 @@ namespace hexbuster::testing {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string sign_up(const std::string& name) {
-    return Json{{"username", name}, {"email", name + "@example.org"}, {"password", "secret"}}
-        .dump();
-}
 
 bool board_shows(int port, const std::string& name, int score) {
     for (const auto& user : Json::parse(HttpClient(port).send("GET", "/users").body)) {
@@ -48,7 +44,7 @@ class SeveralInstances : public ::testing::Test {
 TEST_F(SeveralInstances, AWriteOnOneIsOnTheOthersLeaderboard) {
     ASSERT_EQ(HttpClient(second_->port()).send("GET", "/users").body, "[]");  // now cached
     HttpClient alice(first_->port());
-    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up("alice")).status, 201);
+    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", 0); }));
     ASSERT_EQ(alice.send("POST", "/users/alice/score/50").status, 200);
     EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", 50); }));
@@ -56,7 +52,7 @@ TEST_F(SeveralInstances, AWriteOnOneIsOnTheOthersLeaderboard) {
 
 TEST_F(SeveralInstances, ALogoutOnOneIsRefusedByTheOther) {
     HttpClient on_first(first_->port());
-    ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up("alice")).status, 201);
+    ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     HttpClient on_second(second_->port());
     on_second.session_cookie = on_first.session_cookie;
     ASSERT_EQ(on_second.send("POST", "/users/alice/score/1").status, 200);  // cached there
@@ -68,7 +64,7 @@ TEST_F(SeveralInstances, ALogoutOnOneIsRefusedByTheOther) {
 
 TEST_F(SeveralInstances, ARestartedDatabaseIsReconnectedByEveryInstance) {
     HttpClient alice(first_->port());
-    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up("alice")).status, 201);
+    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     database_->drop_connections();  // as a restart would: every pooled and listening connection
     EXPECT_EQ(alice.send("POST", "/users/alice/score/70").status, 200) << first_->log();
     EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", 70); }))

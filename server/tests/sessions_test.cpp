@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/account_bodies.hpp"
 #include "support/eventually.hpp"
 #include "support/http_client.hpp"
 #include "support/running_server.hpp"
@@ -12,18 +13,11 @@
 namespace hexbuster::testing {
 namespace {
 
-using Json = nlohmann::json;
-
-std::string sign_up(const std::string& name) {
-    return Json{{"username", name}, {"email", name + "@example.org"}, {"password", "secret"}}
-        .dump();
-}
-
 class Sessions : public RunningServer {};
 
 TEST_P(Sessions, LogoutEndsTheSessionAndClearsTheCookie) {
     HttpClient alice(port());
-    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up("alice")).status, 201);
+    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     ASSERT_EQ(alice.send("POST", "/users/alice/score/5").status, 200);
     HttpClient stolen = alice;  // a copy of the cookie kept elsewhere
 
@@ -40,7 +34,7 @@ TEST_P(Sessions, ASessionDeletedInTheDatabaseStopsWorkingThoughCached) {
     server_ = std::make_unique<ServerProcess>(database_->url(),
                                               std::vector<std::string>{"--session-recheck", "1"});
     HttpClient bob(port());
-    ASSERT_EQ(bob.send("POST", "/user/signin", sign_up("bob")).status, 201);
+    ASSERT_EQ(bob.send("POST", "/user/signin", sign_up_body("bob")).status, 201);
     ASSERT_EQ(bob.send("POST", "/users/bob/score/1").status, 200);  // now cached
     database_->execute("DELETE FROM sessions");
     EXPECT_TRUE(eventually([&] { return bob.send("POST", "/users/bob/score/1").status == 401; }));

@@ -1,28 +1,48 @@
-// The game's bridge to the page: records achievements and the final score on the backend, keeps
-// the signed-in user in the host, and returns home at the end of a game.
-import type { GameBridge } from "../../game/loader/game";
+// The game's bridge to the page: records achievements and the final score on the backend with the
+// run that proves them, keeps the signed-in user in the host, and returns home at the end of a game.
+import type { GameBridge, RecordedRun } from "../../game/loader/game";
 import { host, messageOf, type User } from "../src/host/bridge";
 import { paths } from "../src/paths";
+import { runProof, type RunTicket } from "./runTicket";
 import { show_toast } from "./toast";
 import { playUnlockSound } from "./unlockSound";
 
 export class PageBridge implements GameBridge {
-  /** `user` is the record `get_user` answered; it holds the password, so it never reaches the console. */
-  constructor(private readonly user: User) {}
+  /**
+   * `user` is the record `get_user` answered; it holds the password, so it never reaches the
+   * console. Without a ticket the game is not ranked and nothing is posted: the backend would
+   * refuse it.
+   */
+  constructor(
+    private readonly user: User,
+    private readonly ticket: RunTicket | null,
+    private readonly run: RecordedRun,
+  ) {}
 
   private userPath(): string {
     return `${host().backend}/users/${encodeURIComponent(this.user.username)}`;
   }
 
-  postAchievement(id: number) {
-    void this.recordAchievement(id);
+  /**
+   * POSTs `path` under the user with the run so far as its proof, through the host's outbox: a
+   * post the backend cannot take now is kept and sent again later, even after a restart.
+   */
+  private postWithProof(path: string, ticket: RunTicket) {
+    return host().fetch(`${this.userPath()}${path}`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: runProof(ticket.run, this.run.recording()),
+      durable: true,
+    });
   }
 
-  private async recordAchievement(id: number) {
+  postAchievement(id: number) {
+    if (this.ticket) void this.recordAchievement(id, this.ticket);
+  }
+
+  private async recordAchievement(id: number, ticket: RunTicket) {
     try {
-      const response = await host().fetch(`${this.userPath()}/achievements/${id}`, {
-        method: "POST",
-      });
+      const response = await this.postWithProof(`/achievements/${id}`, ticket);
       if (!response.ok) {
         console.error(`Response status: ${response.status}`);
         return;
@@ -42,9 +62,7 @@ export class PageBridge implements GameBridge {
     host()
       .invoke("set_user", { user })
       .catch((error) => console.error(messageOf(error)));
-    host()
-      .fetch(`${this.userPath()}/score/${score}`, { method: "POST" })
-      .catch(() => undefined);
+    if (this.ticket) this.postWithProof(`/score/${score}`, this.ticket).catch(() => undefined);
   }
 
   endGame() {

@@ -1,9 +1,13 @@
-// The play page: checks that somebody is signed in, then starts the game module in the canvas and
-// keeps the keyboard on it.
+// The play page: checks that somebody is signed in, takes a ticket for a ranked game, then starts
+// the game module in the canvas and keeps the keyboard on it. With ?watch=<username> it plays that
+// player's best run back instead (watch.ts).
 import { startGame } from "../../game/loader/game";
 import { applyInputRule } from "../src/app/inputRule";
 import { getUser, messageOf, type User } from "../src/host/bridge";
 import { PageBridge } from "./bridge";
+import { takeTicket } from "./runTicket";
+import { showNotice } from "./toast";
+import { watchBestRun } from "./watch";
 import "./index.css";
 
 const gameModuleUrl = "/play/game_bg.wasm";
@@ -23,11 +27,13 @@ function localSeed(): bigint {
 async function play(canvas: HTMLCanvasElement, user: User) {
   canvas.addEventListener("blur", () => setTimeout(() => canvas.focus()));
   canvas.focus();
+  const ticket = await takeTicket(user.username);
+  if (!ticket) showNotice("Unranked game", "This game will not be ranked");
   await startGame({
     canvas,
     wasmUrl: gameModuleUrl,
-    bridge: new PageBridge(user),
-    start: { seed: localSeed() },
+    bridge: (run) => new PageBridge(user, ticket, run),
+    start: { seed: ticket?.seed ?? localSeed() },
   });
 }
 
@@ -44,8 +50,11 @@ async function main() {
     showNotLoggedIn(app);
     return;
   }
+  const canvas = document.getElementById("game-canvas") as HTMLCanvasElement;
+  const watched = new URLSearchParams(window.location.search).get("watch");
   try {
-    await play(document.getElementById("game-canvas") as HTMLCanvasElement, user as User);
+    if (watched !== null) await watchBestRun(app, canvas, watched, gameModuleUrl);
+    else await play(canvas, user as User);
   } catch (error) {
     console.error(messageOf(error));
   }

@@ -41,6 +41,8 @@ int32_t Rng::uniform_int(int32_t low, int32_t high) {
 }
 
 float Rng::uniform_float(float low, float high) {
+    // An empty range would never end the loop below.
+    assert(low < high);
     // 24 random bits give every float in [0, 1) on the 2^-24 grid; rounding of low + span * u can
     // land on `high`, which the half-open range excludes, so such draws are repeated.
     for (;;) {

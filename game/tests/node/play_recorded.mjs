@@ -21,9 +21,23 @@ const later = []; // [frame due, callback]: what the browser reports asynchronou
 let frame = 0;
 let exports;
 // The game asks for its images in this order (game/src/recources.cpp).
-const imageOrder = ["bullet", "heart", "player", "reload", "aim_helper", "aim_helper_red",
-  "background", "troll_hurt", "troll_close", "troll_far", "troll_jumpscare", "monster_main",
-  "monster_hurt", "riffle", "shadow"];
+const imageOrder = [
+  "bullet",
+  "heart",
+  "player",
+  "reload",
+  "aim_helper",
+  "aim_helper_red",
+  "background",
+  "troll_hurt",
+  "troll_close",
+  "troll_far",
+  "troll_jumpscare",
+  "monster_main",
+  "monster_hurt",
+  "riffle",
+  "shadow",
+];
 const imageNames = new Map();
 
 const env = {
@@ -112,8 +126,9 @@ const view = new DataView(exports.memory.buffer);
 const at = exports.hb_recording();
 const length = view.getUint32(at, true);
 const recording = Buffer.from(new Uint8Array(exports.memory.buffer, at + 4, length));
-const identity = new TextDecoder()
-  .decode(new Uint8Array(exports.memory.buffer, exports.hb_rules_identity(), 64));
+const identity = new TextDecoder().decode(
+  new Uint8Array(exports.memory.buffer, exports.hb_rules_identity(), 64),
+);
 process.stdout.write(
   JSON.stringify({
     identity,

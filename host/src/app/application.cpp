@@ -46,7 +46,9 @@ std::optional<outbox::OutboxFile> outbox_file() {
 int run_application(const pages::PageTable& pages) {
     const AppConfig& config = kAppConfig;
     try {
-        // The window shell first: everything below answers through it.
+        // The page server outlives the web view that calls it; the window shell comes next, as
+        // everything below answers through it.
+        const pages::PageServer page_server(pages, std::string(config.pages_origin));
         const auto shell = shell::make_gtk_shell(config.identifier, config.product_name);
 
         user::UserState user_state;
@@ -58,7 +60,6 @@ int run_application(const pages::PageTable& pages) {
         net::BackendFetch backend(std::string(config.backend_base_url), http);
         bridge::BridgeHost bridge(dispatcher, backend, outbox, user_state, *shell);
 
-        const pages::PageServer page_server(pages, std::string(config.pages_origin));
         const auto icon = window_icon_rgba(config.main_window.icon_size);
         const auto& window = config.main_window;
         shell->create_window(

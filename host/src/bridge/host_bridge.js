@@ -1,7 +1,8 @@
-// window.host for the app's own pages, injected by the host before any page script runs.
-// `backend` and `appOrigin` are supplied by the host around this text. The contract pages rely on, the outbox
-// (`durable` posts and the `outbox` command) included, is written down in README.md beside this.
-(function installHost(backend, appOrigin) {
+// window.host for the app's own pages, injected by the host before any page script runs: the host
+// calls installHost(backend, appOrigin) right after this text, in a scope of its own. The contract
+// pages rely on, the outbox (`durable` posts and the `outbox` command) included, is written down
+// in README.md beside this file.
+function installHost(backend, appOrigin) {
   "use strict";
   // Only the app's own documents get the bridge, down to the port.
   if (window.host || `${location.protocol}//${location.host}` !== appOrigin) return;
@@ -59,4 +60,4 @@
     },
     true,
   );
-});
+}

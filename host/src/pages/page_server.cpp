@@ -28,8 +28,10 @@ Outcome<ServedPage> PageServer::serve(std::string_view url) const {
                                {"Content-Security-Policy", kContentSecurityPolicy}}};
         }
         if (!reported) {
-            std::fprintf(stderr, "asset not found: /%s, trying /%s.html instead\n", path.c_str(),
-                         path.c_str());
+            std::fprintf(stderr,
+                         "asset not found: /%s, trying /%s.html, /%s/index.html, then "
+                         "/index.html\n",
+                         path.c_str(), path.c_str(), path.c_str());
             reported = true;
         }
     }

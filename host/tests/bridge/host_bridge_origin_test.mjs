@@ -20,8 +20,9 @@ function install(pageUrl, appOrigin) {
     Headers,
     Element: class {},
   });
+  // Composed as the host composes it (bridge_script.cpp.in).
   vm.runInContext(
-    `(${installer.trim().replace(/;$/, "")})("http://127.0.0.1:8787", ${JSON.stringify(appOrigin)});`,
+    `(() => {\n${installer}\ninstallHost("http://127.0.0.1:8787", ${JSON.stringify(appOrigin)});\n})();`,
     context,
   );
   return "host" in window;

@@ -1,5 +1,5 @@
 // The built pages under the host's content security policy, in Chromium: every screen, the play
-// page with its game module and an unlock toast load everything they need with no violation; an
+// page with its game module and its first unlock toast load everything they need with no violation; an
 // inline script and a request to another origin are refused.
 //   node real_pages_policy_test.mjs <web/out> <content_security_policy.hpp> <web/node_modules> <screenshot folder>
 import assert from "node:assert/strict";
@@ -162,10 +162,8 @@ test("the play page runs the game module and shows an unlock toast under the pol
     const { data } = canvas.getContext("2d").getImageData(397, 397, 1, 1);
     return data[0] + data[1] + data[2] > 0;
   });
-  await page.evaluate(
-    `import("/play/snippets/game/src/toast.js").then((bridge) => bridge.show_toast(2))`,
-  );
-  await page.locator('.toast-div img[src$="/3.png"]').waitFor();
+  // The game posts achievement 1 at its start; the stand-in backend records it, so it is toasted.
+  await page.locator(".toast-div img").first().waitFor();
   await page.waitForTimeout(500); // the toast's entry transition, for the screenshot
   await page.screenshot({ path: join(shots, "play.png") });
   assert.deepEqual(await violationsOf(page), []);

@@ -2,44 +2,51 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace hexbuster::net {
 namespace {
 
+// The cases live in contracts/fetch_scope.json, which the web test shim's tests read as well.
 struct ScopeCase {
     std::string name;
     std::string url;
-    bool inside;
+    bool allowed;
 };
 
-constexpr std::string_view kBase = "http://127.0.0.1:8787";
+struct ScopeTable {
+    std::string base;
+    std::vector<ScopeCase> cases;
+};
+
+const ScopeTable& scope_table() {
+    static const ScopeTable table = [] {
+        const std::string path = HEXBUSTER_CONTRACTS_DIR "/fetch_scope.json";
+        std::ifstream file(path);
+        if (!file) throw std::runtime_error("cannot read " + path);
+        const auto json = nlohmann::json::parse(file);
+        ScopeTable read{json.at("base").get<std::string>(), {}};
+        for (const auto& entry : json.at("cases"))
+            read.cases.push_back({entry.at("name").get<std::string>(),
+                                  entry.at("url").get<std::string>(),
+                                  entry.at("allowed").get<bool>()});
+        return read;
+    }();
+    return table;
+}
 
 class BackendScope : public testing::TestWithParam<ScopeCase> {};
 
 TEST_P(BackendScope, LetsThroughOnlyPathsOfTheBackend) {
-    EXPECT_EQ(is_under(kBase, GetParam().url), GetParam().inside) << GetParam().url;
+    EXPECT_EQ(is_under(scope_table().base, GetParam().url), GetParam().allowed) << GetParam().url;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BackendScope,
-    testing::Values(
-        ScopeCase{"root", "http://127.0.0.1:8787/", true},
-        ScopeCase{"path", "http://127.0.0.1:8787/users/ada/score/300", true},
-        ScopeCase{"query", "http://127.0.0.1:8787/users?x=http://evil.example/", true},
-        ScopeCase{"at_in_path", "http://127.0.0.1:8787/x@evil.example/", true},
-        ScopeCase{"base_without_slash", "http://127.0.0.1:8787", false},
-        ScopeCase{"host_with_base_as_prefix", "http://127.0.0.1:8787.evil.example/", false},
-        ScopeCase{"longer_port", "http://127.0.0.1:87870/", false},
-        ScopeCase{"userinfo", "http://127.0.0.1:8787@evil.example/", false},
-        ScopeCase{"other_scheme", "https://127.0.0.1:8787/users", false},
-        ScopeCase{"file_scheme", "file:///etc/passwd", false},
-        ScopeCase{"other_host", "http://example.com/users", false},
-        ScopeCase{"query_right_after_base", "http://127.0.0.1:8787?x", false},
-        ScopeCase{"fragment_right_after_base", "http://127.0.0.1:8787#/x", false},
-        ScopeCase{"backslash_after_base", "http://127.0.0.1:8787\\@evil.example/", false},
-        ScopeCase{"empty", "", false}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, BackendScope, testing::ValuesIn(scope_table().cases),
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace hexbuster::net

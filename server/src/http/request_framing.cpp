@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "http/header_text.hpp"
+
 namespace hexbuster::http {
 namespace {
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 bool is_chunked(std::string_view value) {
     constexpr std::string_view chunked = "chunked";
-    value = trim(value);
+    value = trim_whitespace(value);
     return std::equal(
         value.begin(), value.end(), chunked.begin(), chunked.end(),
         [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });

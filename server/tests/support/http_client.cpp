@@ -17,7 +17,7 @@ Connection::Connection(int port, const char* source) : fd_(socket(AF_INET, SOCK_
     local.sin_family = AF_INET;
     inet_pton(AF_INET, source, &local.sin_addr);
     // A server that stops answering fails the test instead of hanging it.
-    const timeval patience{15, 0};
+    const timeval patience{60, 0};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -1,4 +1,6 @@
-import { host, type HostResponse } from "../host/bridge";
+import { host, type HostFetchOptions, type HostResponse } from "../host/bridge";
+import { outcomeOf, type Outcome } from "./outcome";
+import { reportOutcome } from "./reachability";
 
 // Every backend URL is built here from the host's base URL; a user name goes into a path as one
 // percent-encoded segment, so "/", "?" or "#" in it cannot reach another route.
@@ -13,8 +15,15 @@ export const backendUrls = {
 
 const jsonHeaders = { "Content-Type": "application/json" };
 
+// Every backend request goes through here, so each one tells whether the server could be reached.
+function send(url: string, options: HostFetchOptions): Promise<HostResponse> {
+  const request = host().fetch(url, options);
+  void outcomeOf(request).then(reportOutcome);
+  return request;
+}
+
 export function postLogin(username: string, password: string): Promise<HostResponse> {
-  return host().fetch(backendUrls.login(), {
+  return send(backendUrls.login(), {
     method: "POST",
     headers: jsonHeaders,
     body: { username, password },
@@ -30,7 +39,7 @@ export interface SignupRecord {
 }
 
 export function postSignin(record: SignupRecord): Promise<HostResponse> {
-  return host().fetch(backendUrls.signin(), { method: "POST", headers: jsonHeaders, body: record });
+  return send(backendUrls.signin(), { method: "POST", headers: jsonHeaders, body: record });
 }
 
 export interface LeaderboardEntry {
@@ -38,12 +47,17 @@ export interface LeaderboardEntry {
   topScore: number;
 }
 
-export function getUsers(): Promise<HostResponse<unknown>> {
-  return host().fetch(backendUrls.users(), { method: "GET" });
+export function getUsers(): Promise<HostResponse> {
+  return send(backendUrls.users(), { method: "GET" });
 }
 
-export function getEarnedAchievements(username: string): Promise<HostResponse<unknown>> {
-  return host().fetch(backendUrls.userAchievements(username), { method: "GET" });
+export function getEarnedAchievements(username: string): Promise<HostResponse> {
+  return send(backendUrls.userAchievements(username), { method: "GET" });
+}
+
+/** Asks the server for something cheap (the cached board), only to learn whether it answers. */
+export function checkBackend(): Promise<Outcome> {
+  return outcomeOf(getUsers());
 }
 
 /** Whether an answer's `data` carries something: not null, false, 0 or the empty string. */

@@ -11,12 +11,16 @@ export interface HostResponse<T = unknown> {
   ok: boolean;
   status: number;
   data: T;
+  /** The answer's Retry-After in whole seconds (a date is turned into the seconds until it), when it has one. */
+  retryAfter?: number;
 }
 
 export interface HostFetchOptions {
   method?: string;
   headers?: Record<string, string>;
   body?: unknown;
+  /** Kept in the host's outbox and retried until answered for good (host/src/bridge/README.md). */
+  durable?: boolean;
 }
 
 /** The bridge the desktop host puts on every page before its scripts run. */

@@ -2,6 +2,8 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { seedAccount, useAppSession } from "./fixtures/appSession";
 import type { AppWindow } from "./fixtures/browser";
+import { createHostFetch } from "./fixtures/hostFetch";
+import { crc32 } from "node:zlib";
 
 // The play page's client area: 809 × 832 with the system frame on.
 const playViewport = { width: 809, height: 832 };
@@ -27,13 +29,70 @@ async function signInWindow(app: AppWindow, username: string) {
   );
 }
 
-async function openPlayPage(username: string): Promise<AppWindow> {
+/**
+ * Signs a fresh account in and opens the play page. `prepare` runs on the window before the page
+ * loads (to install init scripts that stand between the page and the host).
+ */
+async function openPlayPage(
+  username: string,
+  prepare?: (app: AppWindow) => Promise<void>,
+): Promise<AppWindow> {
   await seedAccount(session.backend.url, { username, password });
   const app = await session.open("/login", playViewport);
+  await prepare?.(app);
   await signInWindow(app, username);
   await app.page.goto(`${session.site.url}/play/index.html`);
   return app;
 }
+
+type Proof = { run: string; recording: string };
+
+interface HeldScorePost {
+  url: string;
+  proof: Proof;
+}
+
+/**
+ * Keeps the page's end-of-game score post from the backend and hands it to the test instead, so
+ * the test can send it, and altered copies of it, itself.
+ */
+async function holdScorePost(app: AppWindow): Promise<{ post: Promise<HeldScorePost> }> {
+  let hand: (post: HeldScorePost) => void = () => undefined;
+  const post = new Promise<HeldScorePost>((found) => (hand = found));
+  await app.context.exposeFunction("__holdScorePost", (url: string, proof: Proof) =>
+    hand({ url, proof }),
+  );
+  await app.context.addInitScript(() => {
+    const hold = (window as unknown as { __holdScorePost: (url: string, body: unknown) => void })
+      .__holdScorePost;
+    const send = window.host.fetch.bind(window.host);
+    window.host.fetch = ((url: string, options?: { body?: unknown }) => {
+      if (!/\/score\/\d+$/.test(url)) return send(url, options);
+      hold(url, options?.body);
+      return Promise.resolve({ ok: false, status: 0, data: {} });
+    }) as typeof window.host.fetch;
+  });
+  return { post };
+}
+
+/** A backend client signed in as `username`, outside the pages. */
+async function signedInClient(username: string) {
+  const send = createHostFetch();
+  const post = async (url: string, body?: unknown) => {
+    const { status, text } = await send(url, {
+      method: "POST",
+      headers: body === undefined ? {} : { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    return { status, data: text === "" ? {} : (JSON.parse(text) as Record<string, unknown>) };
+  };
+  const login = await post(`${session.backend.url}/user/login`, { username, password });
+  if (login.status !== 200) throw new Error(`login of ${username} answered ${login.status}`);
+  return { post };
+}
+
+const userUrl = (username: string) =>
+  `${session.backend.url}/users/${encodeURIComponent(username)}`;
 
 /** How many pixels of the game canvas are not black: the arena, turret and HUD once the game draws. */
 const litPixels = (page: Page) =>
@@ -164,4 +223,183 @@ describe("the play page in the browser against the real backend", () => {
     await expect.poll(() => bestScoreOf(username)).toBe(finalScore);
     await app.page.getByText(`${finalScore} pt`, { exact: true }).waitFor();
   }, 180_000);
+});
+
+/** A user whose best verified run the ranked-game test recorded, with its score. */
+let verifiedRun: { username: string; score: number; recording: string } | undefined;
+
+describe("ranked games: the backend records only what it has seen played", () => {
+  it("records a game played with keys to its end once its replay reaches the score, and refuses every proof that does not hold", async () => {
+    const username = freshName("ranked");
+    let held!: { post: Promise<HeldScorePost> };
+    const app = await openPlayPage(username, async (app) => {
+      held = await holdScorePost(app);
+    });
+    await playToTheEnd(app);
+    const { url, proof } = await held.post;
+    const finalScore = (await storedUser(app)).topScore;
+    expect(url).toBe(`${userUrl(username)}/score/${finalScore}`);
+
+    const player = await signedInClient(username);
+    const other = freshName("other");
+    await seedAccount(session.backend.url, { username: other, password });
+    const othersTicket = await (await signedInClient(other)).post(`${userUrl(other)}/runs`);
+    expect(othersTicket.status).toBe(201);
+
+    const recording = Buffer.from(proof.recording, "base64");
+    const flipped = Buffer.from(recording);
+    flipped[flipped.length >> 1] ^= 0x10;
+    const refused: [string, string, Proof | undefined, number][] = [
+      ["the score changed by one", `${userUrl(username)}/score/${finalScore + 1}`, proof, 422],
+      [
+        "one byte of the recording flipped",
+        url,
+        { ...proof, recording: flipped.toString("base64") },
+        422,
+      ],
+      [
+        "the recording cut short",
+        url,
+        { ...proof, recording: recording.subarray(0, recording.length >> 1).toString("base64") },
+        422,
+      ],
+      ["another user's ticket", url, { ...proof, run: String(othersTicket.data.run) }, 422],
+      ["no body", url, undefined, 400],
+      ["achievement 7 the run never reached", `${userUrl(username)}/achievements/7`, proof, 422],
+    ];
+    for (const [what, target, body, status] of refused)
+      expect.soft((await player.post(target, body)).status, what).toBe(status);
+    expect(await bestScoreOf(username)).toBeUndefined();
+    expect((await fetch(`${userUrl(username)}/runs/best`)).status).toBe(404);
+    expect(await earned(username)).not.toContain(7);
+
+    // The proof as the page made it: the backend's native replay of the browser's recording ends on
+    // the same score.
+    expect(await player.post(url, proof)).toEqual({
+      status: 200,
+      data: { topScore: finalScore, verified: true },
+    });
+    expect(await bestScoreOf(username)).toBe(finalScore);
+    const best = await (await fetch(`${userUrl(username)}/runs/best`)).json();
+    expect(best).toMatchObject({ username, score: finalScore, recording: proof.recording });
+
+    // The ticket is spent: it carries no other score, and a retry answers the first result.
+    expect((await player.post(`${userUrl(username)}/score/${finalScore + 1}`, proof)).status).toBe(
+      422,
+    );
+    expect(await player.post(url, proof)).toEqual({
+      status: 200,
+      data: { topScore: finalScore, verified: true },
+    });
+    expect(await bestScoreOf(username)).toBe(finalScore);
+    verifiedRun = { username, score: finalScore, recording: proof.recording };
+  }, 240_000);
+
+  it("plays an unranked game from a local seed when no ticket can be had, and says so once", async () => {
+    const username = freshName("unranked");
+    const app = await openPlayPage(username, async (app) => {
+      await app.context.addInitScript(() => {
+        const send = window.host.fetch.bind(window.host);
+        window.host.fetch = ((url: string, options?: unknown) =>
+          /\/runs$/.test(url)
+            ? Promise.reject(new Error("backend unreachable"))
+            : send(url, options as never)) as typeof window.host.fetch;
+        // Counts the notices shown, whether or not they are still on screen.
+        (window as unknown as { noticesShown: number }).noticesShown = 0;
+        new MutationObserver((changes) => {
+          for (const change of changes)
+            for (const node of change.addedNodes)
+              if (node instanceof Element && node.textContent?.includes("will not be ranked"))
+                (window as unknown as { noticesShown: number }).noticesShown += 1;
+        }).observe(document, { childList: true, subtree: true });
+      });
+    });
+    await expect.poll(() => litPixels(app.page), { timeout: 20_000 }).toBeGreaterThan(10_000);
+    await app.page
+      .locator(".toast-div", { hasText: "This game will not be ranked" })
+      .waitFor({ state: "attached" });
+    // Several seconds of play: achievement 1 came and went without a post.
+    await app.page.waitForTimeout(3000);
+    expect(
+      await app.page.evaluate(() => (window as unknown as { noticesShown: number }).noticesShown),
+    ).toBe(1);
+    expect(await app.page.getByText("Achievement unlocked !").count()).toBe(0);
+    expect(await earned(username)).toEqual([]);
+  });
+});
+
+/**
+ * Opens the watch mode of the play page for `watched`. Every score the HUD draws and every backend
+ * call of the page reach the test; `bestRun` replaces the backend's answer for the run when given.
+ */
+async function openWatchPage(watched: string, bestRun?: unknown) {
+  const viewer = freshName("viewer");
+  const shown = { scores: [] as string[], calls: [] as string[] };
+  const app = await openPlayPage(viewer, async (app) => {
+    await app.context.exposeFunction("__scoreShown", (score: string) => shown.scores.push(score));
+    await app.context.exposeFunction("__backendCall", (call: string) => shown.calls.push(call));
+    await app.context.addInitScript((bestRun) => {
+      const report = window as unknown as {
+        __scoreShown(score: string): void;
+        __backendCall(call: string): void;
+      };
+      const fillText = CanvasRenderingContext2D.prototype.fillText;
+      let previous = "";
+      let lastScore = "";
+      CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+        if (previous === "Score : " && text !== lastScore) report.__scoreShown((lastScore = text));
+        previous = text;
+        return fillText.call(this, text, ...rest);
+      };
+      const send = window.host.fetch.bind(window.host);
+      window.host.fetch = ((url: string, options?: { method?: string }) => {
+        report.__backendCall(`${options?.method ?? "GET"} ${new URL(url).pathname}`);
+        if (bestRun !== undefined && url.endsWith("/runs/best"))
+          return Promise.resolve({ ok: true, status: 200, data: bestRun });
+        return send(url, options as never);
+      }) as typeof window.host.fetch;
+    }, bestRun);
+  });
+  await app.page.goto(`${session.site.url}/play/index.html?watch=${encodeURIComponent(watched)}`);
+  return { app, shown };
+}
+
+describe("watching a player's best run", () => {
+  const recorded = () => {
+    if (!verifiedRun) throw new Error("needs the verified run of the ranked-game test");
+    return verifiedRun;
+  };
+
+  it("plays the run back to the score it was recorded with, posts nothing and returns to the board", async () => {
+    const run = recorded();
+    const { app, shown } = await openWatchPage(run.username);
+    await app.page
+      .locator(".watch-banner", { hasText: `Watching ${run.username}: ${run.score} pt` })
+      .waitFor();
+    await app.page.waitForURL("**/home/leaderboard", { timeout: 200_000 });
+    expect(shown.scores.at(-1)).toBe(String(run.score));
+    expect(shown.calls).toEqual([`GET /users/${encodeURIComponent(run.username)}/runs/best`]);
+  }, 240_000);
+
+  it("returns to the board on Esc", async () => {
+    const { app, shown } = await openWatchPage(recorded().username);
+    await expect.poll(() => shown.scores.length, { timeout: 20_000 }).toBeGreaterThan(0);
+    await app.page.keyboard.press("Escape");
+    await app.page.waitForURL("**/home/leaderboard");
+  });
+
+  it("says so instead of playing a run recorded under other rules", async () => {
+    const run = recorded();
+    // The rules identity sits after the magic and the version; the checksum is kept valid, so
+    // only the identity differs.
+    const bytes = Buffer.from(run.recording, "base64");
+    bytes[5] ^= 0xff;
+    bytes.writeUInt32LE(crc32(bytes.subarray(0, bytes.length - 4)), bytes.length - 4);
+    const { app, shown } = await openWatchPage(run.username, {
+      ...run,
+      recording: bytes.toString("base64"),
+    });
+    await app.page.locator(".watch-banner", { hasText: "another version of the game" }).waitFor();
+    expect(shown.scores).toEqual([]);
+  });
 });

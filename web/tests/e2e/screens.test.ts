@@ -82,3 +82,25 @@ describe("every screen, photographed at the window sizes", () => {
     }
   });
 });
+
+describe("the screens that need the server, photographed while it is away", () => {
+  it.each([
+    ["server-away-login", "/login", "Cannot reach the server. Please try again."],
+    ["server-away-leaderboard", "/home/leaderboard", "Could not load the leaderboard."],
+    ["server-away-achievements", "/home/achievements", "Could not load your achievements."],
+  ])("%s", async (name, path, text) => {
+    const app = await signedInWindow("/home");
+    await session.backend.stop();
+    try {
+      await app.page.goto(`${session.site.url}${path}`);
+      await app.page.getByText(/The server cannot be reached right now/).waitFor();
+      // On the login screen the message comes with an attempt.
+      if (path === "/login") await app.page.getByRole("button", { name: "Login" }).click();
+      await app.page.getByText(text).waitFor();
+      await imagesLoaded(app.page);
+      await shootAtEverySize(app, name);
+    } finally {
+      await session.backend.start();
+    }
+  });
+});

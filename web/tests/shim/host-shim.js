@@ -3,8 +3,9 @@
 //
 // Configured by `window.hostShim` set before this script runs:
 //   backend  the backend base URL (default http://127.0.0.1:8787)
-//   send     async (url, { method, headers, body }) => ({ status, text }) performing the request;
-//            by default it goes through the dev server's proxy at /__backend.
+//   send     async (url, { method, headers, body }) => ({ status, text, retryAfter }) performing the
+//            request (`retryAfter` is the answer's Retry-After header text, if any); by default it
+//            goes through the dev server's proxy at /__backend.
 // It records every command in `window.hostShim.calls` ({ command, args, page }: `page` is the path of
 // the document that sent it). Like the host, it keeps the signed-in user, and the record of commands,
 // across document loads of the window (in the tab's session storage, which lives as long as the
@@ -50,7 +51,19 @@
 
   async function sendThroughDevProxy(url, options) {
     const response = await window.fetch(`/__backend${url.slice(shim.backend.length)}`, options);
-    return { status: response.status, text: await response.text() };
+    return {
+      status: response.status,
+      text: await response.text(),
+      retryAfter: response.headers.get("Retry-After") ?? undefined,
+    };
+  }
+
+  // Like the host: Retry-After as whole seconds from now, whether the server sent seconds or a date.
+  function retryAfterSeconds(header) {
+    if (header === undefined) return undefined;
+    if (/^\s*\d+\s*$/.test(header)) return Number(header);
+    const date = Date.parse(header);
+    return Number.isNaN(date) ? undefined : Math.max(0, Math.ceil((date - Date.now()) / 1000));
   }
 
   function decodeUser(value) {
@@ -90,7 +103,7 @@
     if (target !== shim.backend && !target.startsWith(`${shim.backend}/`)) {
       throw new Error(`url not allowed on the configured scope: ${target}`);
     }
-    const { status, text } = await shim.send(target, {
+    const { status, text, retryAfter } = await shim.send(target, {
       method: options.method ?? "GET",
       headers: options.headers ?? {},
       body: options.body === undefined ? undefined : JSON.stringify(options.body),
@@ -107,7 +120,10 @@
         data = text;
       }
     }
-    return { ok, status, data };
+    const answer = { ok, status, data };
+    const seconds = retryAfterSeconds(retryAfter);
+    if (seconds !== undefined) answer.retryAfter = seconds;
+    return answer;
   }
 
   window.host = { backend: shim.backend, invoke, fetch: hostFetch };

@@ -7,6 +7,8 @@ const shimSource = readFileSync(resolve(__dirname, "../shim/host-shim.js"), "utf
 export interface FakeAnswer {
   status: number;
   body?: unknown;
+  /** The Retry-After header's text. */
+  retryAfter?: string;
 }
 
 export interface InstalledShim {
@@ -32,8 +34,8 @@ export function installHostShim(
       : undefined,
     send: async (url: string, options: { method: string; body?: string }) => {
       requests.push({ url, method: options.method, body: options.body });
-      const { status, body } = answer(url);
-      return { status, text: body === undefined ? "" : JSON.stringify(body) };
+      const { status, body, retryAfter } = answer(url);
+      return { status, text: body === undefined ? "" : JSON.stringify(body), retryAfter };
     },
   };
   (window as unknown as { hostShim: unknown }).hostShim = shim;

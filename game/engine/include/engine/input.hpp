@@ -85,7 +85,6 @@ class Keyboard {
     void release(Key key) { held_[index(key)] = false; }
     /// Called by the app after each frame that ran a fixed step.
     void end_frame() { pressed_.reset(); }
-    void release_all() { held_.reset(); }
 
   private:
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }

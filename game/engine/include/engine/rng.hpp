@@ -13,7 +13,7 @@ class Rng {
     uint32_t next_u32();
     /// Uniform integer in the closed range [low, high].
     int32_t uniform_int(int32_t low, int32_t high);
-    /// Uniform float in the half-open range [low, high).
+    /// Uniform float in the half-open range [low, high); low must be below high.
     float uniform_float(float low, float high);
 
   private:

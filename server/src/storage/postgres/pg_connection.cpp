@@ -1,5 +1,7 @@
 #include "storage/postgres/pg_connection.hpp"
 
+#include <poll.h>
+
 #include <cstdlib>
 
 #include "storage/store.hpp"
@@ -52,8 +54,14 @@ PgResult PgConnection::checked(PGresult* raw, std::string_view what) {
 }
 
 bool PgConnection::usable() {
-    if (PQstatus(connection_.get()) != CONNECTION_OK) return false;
-    return PQconsumeInput(connection_.get()) == 1 && PQstatus(connection_.get()) == CONNECTION_OK;
+    // An idle pooled connection has nothing to read: anything readable is the server's goodbye
+    // (an error message, then the end of the stream), which may take more than one read.
+    for (int reads = 0; reads < 4 && PQstatus(connection_.get()) == CONNECTION_OK; ++reads) {
+        pollfd readable{PQsocket(connection_.get()), POLLIN, 0};
+        if (poll(&readable, 1, 0) <= 0) break;
+        if (PQconsumeInput(connection_.get()) != 1) return false;
+    }
+    return PQstatus(connection_.get()) == CONNECTION_OK;
 }
 
 void PgConnection::execute(const char* sql) {

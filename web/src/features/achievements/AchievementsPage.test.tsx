@@ -1,7 +1,7 @@
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { describe, expect, it } from "vitest";
-import { installHostShim } from "../../../tests/unit/hostShim";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { installHostShim, type FakeAnswer } from "../../../tests/unit/hostShim";
 import { AchievementsPage } from "./AchievementsPage";
 
 const shownIds = () =>
@@ -13,6 +13,8 @@ const currentPage = () =>
   screen.getByRole("navigation", { name: "Pages" }).querySelector("[aria-current=page]")!
     .textContent;
 
+afterEach(() => vi.restoreAllMocks());
+
 describe("the achievements list", () => {
   it("asks for the signed-in user's earned achievements with the name as one path segment", async () => {
     const shim = installHostShim(() => ({ status: 200, body: [{ id: 1 }, { id: 7 }] }), {
@@ -23,14 +25,30 @@ describe("the achievements list", () => {
     expect(shim.requests[0].url).toBe("http://backend.test/users/a%2Fb%20%3Fc/achievements");
   });
 
-  it("shows every entry locked when the request is refused", async () => {
-    const shim = installHostShim(() => ({ status: 500 }), { username: "ada" });
-    render(<AchievementsPage />);
-    await waitFor(() => expect(shim.requests).toHaveLength(1));
-    // The answer is handed over in promise callbacks; a task queued after them sees their result.
-    await act(() => new Promise((settled) => setTimeout(settled, 0)));
-    expect(screen.getAllByLabelText("Locked")).toHaveLength(4);
-  });
+  it.each<[string, () => FakeAnswer]>([
+    ["refused", () => ({ status: 500 })],
+    [
+      "not answered",
+      () => {
+        throw new Error("connection refused");
+      },
+    ],
+  ])(
+    "says it could not load when the request is %s, locking nothing, and loads on Try again",
+    async (_case, failing) => {
+      vi.spyOn(console, "error").mockImplementation(() => undefined);
+      let answer = failing;
+      installHostShim(() => answer(), { username: "ada" });
+      render(<AchievementsPage />);
+      await screen.findByText("Could not load your achievements.");
+      expect(screen.queryAllByLabelText("Locked")).toHaveLength(0);
+
+      answer = () => ({ status: 200, body: [{ id: 3 }] });
+      await userEvent.click(screen.getByRole("button", { name: "Try again" }));
+      await waitFor(() => expect(shownIds()).toEqual([3, 4, 7, 2]));
+      expect(screen.getAllByLabelText("Locked")).toHaveLength(3);
+    },
+  );
 
   it("narrowing on page 2 moves to page 1; filtering to nothing and back shows page 1 again", async () => {
     const user = userEvent.setup();

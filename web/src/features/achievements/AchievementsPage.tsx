@@ -1,6 +1,9 @@
-import { useEffect, useMemo, useState } from "react";
+import { useMemo, useState } from "react";
 import { getEarnedAchievements } from "../../api/backend";
-import { getUser, messageOf } from "../../host/bridge";
+import { useBackendData } from "../../api/useBackendData";
+import { LoadFailed } from "../../components/LoadFailed";
+import { getUser } from "../../host/bridge";
+import { messages } from "../../messages";
 import { AchievementCard } from "./AchievementCard";
 import { achievements } from "./catalogue";
 import { FilterPopover } from "./FilterPopover";
@@ -9,21 +12,20 @@ import { clampPage, pageSlice } from "./paging";
 import { allFilterKeys, earnedIds, shownEntries, type FilterKey } from "./shownEntries";
 import "./achievements.css";
 
+const nothingEarned: ReadonlySet<number> = new Set();
+
+async function earnedByTheSignedInUser() {
+  const user = await getUser();
+  return getEarnedAchievements(user?.username ?? "");
+}
+
 export function AchievementsPage() {
-  const [earned, setEarned] = useState<ReadonlySet<number>>(new Set());
+  const [earnedList, retry] = useBackendData(earnedByTheSignedInUser, earnedIds);
+  const earned = earnedList.state === "loaded" ? earnedList.data : nothingEarned;
   const [filters, setFilters] = useState<ReadonlySet<FilterKey>>(new Set(allFilterKeys));
   const [search, setSearch] = useState("");
   const [filtersOpen, setFiltersOpen] = useState(false);
   const [page, setPage] = useState(1);
-
-  useEffect(() => {
-    getUser()
-      .then((user) => getEarnedAchievements(user?.username ?? ""))
-      .then((answer) => {
-        if (answer.ok) setEarned(earnedIds(answer.data));
-      })
-      .catch((error) => console.error(messageOf(error)));
-  }, []);
 
   const shown = useMemo(
     () => shownEntries(achievements, earned, filters, search),
@@ -40,6 +42,9 @@ export function AchievementsPage() {
       else next.delete(key);
       return next;
     });
+
+  if (earnedList.state === "failed")
+    return <LoadFailed message={messages.loading.achievementsFailed} onRetry={retry} />;
 
   return (
     <div className="achievements" data-drag-region="">

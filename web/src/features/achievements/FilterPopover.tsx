@@ -16,6 +16,7 @@ interface Choice {
   colour: string;
 }
 
+// The catalogue's kept spellings "Legandary" and "Commun", as the cards show them.
 const rarityChoices: readonly Choice[] = [
   { key: 3, label: "Legandary", colour: "#f5d36e" },
   { key: 2, label: "Rare", colour: "#c550ff" },

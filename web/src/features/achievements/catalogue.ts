@@ -50,6 +50,7 @@ export const playPageAchievements: readonly Achievement[] = achievements.map((en
   description: playPageDescriptions[index + 1] ?? entry.description,
 }));
 
+// "Legandary" and "Commun" are the catalogue's kept spellings, shown as they are.
 export const rarityNames: Readonly<Record<Rarity, string>> = {
   3: "Legandary",
   2: "Rare",

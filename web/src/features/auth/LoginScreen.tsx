@@ -1,13 +1,13 @@
 import { useEffect, useState } from "react";
 import { Link, useNavigate } from "react-router-dom";
 import { hasContent, postLogin } from "../../api/backend";
+import { outcomeOf } from "../../api/outcome";
 import { messageOf, notifyHost, setUser } from "../../host/bridge";
 import { paths } from "../../paths";
+import { loginFailure } from "./answerMessages";
 import { AuthCard } from "./AuthCard";
 import { FloatingField } from "./FloatingField";
 import { useEnterKey } from "./useEnterKey";
-
-const refused = "Username/password incorrect";
 
 export function LoginScreen() {
   const navigate = useNavigate();
@@ -19,17 +19,14 @@ export function LoginScreen() {
 
   const login = async () => {
     setMessage("");
-    try {
-      const answer = await postLogin(username, password);
-      if (answer.ok && hasContent(answer.data)) {
-        setUser(answer.data);
-        navigate(paths.home);
-        return;
-      }
-    } catch (error) {
-      console.error(messageOf(error));
+    const outcome = await outcomeOf(postLogin(username, password));
+    if (outcome.answered && outcome.response.ok && hasContent(outcome.response.data)) {
+      setUser(outcome.response.data);
+      navigate(paths.home);
+      return;
     }
-    setMessage(refused);
+    if (!outcome.answered) console.error(messageOf(outcome.error));
+    setMessage(loginFailure(outcome));
   };
   useEnterKey(login);
 

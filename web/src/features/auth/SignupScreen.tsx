@@ -1,8 +1,10 @@
 import { useEffect, useState } from "react";
 import { Link, useNavigate } from "react-router-dom";
 import { hasContent, postSignin, type SignupRecord } from "../../api/backend";
+import { outcomeOf } from "../../api/outcome";
 import { messageOf, notifyHost, setUser } from "../../host/bridge";
 import { paths } from "../../paths";
+import { signupFailure } from "./answerMessages";
 import { AuthCard } from "./AuthCard";
 import { FloatingField } from "./FloatingField";
 import { signupProblem } from "./signupChecks";
@@ -27,22 +29,16 @@ export function SignupScreen() {
     }
     setMessage("");
     const record: SignupRecord = { username, email, password, topScore: 0, createdAt: "" };
-    try {
-      const answer = await postSignin(record);
-      if (!answer.ok) {
-        setMessage("User exists");
-      } else if (!hasContent(answer.data)) {
-        setMessage("Server error");
-      } else {
-        // The host keeps the record for the pages, none of which needs the password again; like
-        // the login answer, it is kept out of the record.
-        setUser({ ...record, password: "" });
-        navigate(paths.home);
-      }
-    } catch (error) {
-      console.error(messageOf(error));
-      setMessage("Username exists, try to login instead");
+    const outcome = await outcomeOf(postSignin(record));
+    if (outcome.answered && outcome.response.ok && hasContent(outcome.response.data)) {
+      // The host keeps the record for the pages, none of which needs the password again; like
+      // the login answer, it is kept out of the record.
+      setUser({ ...record, password: "" });
+      navigate(paths.home);
+      return;
     }
+    if (!outcome.answered) console.error(messageOf(outcome.error));
+    setMessage(signupFailure(outcome));
   };
   useEnterKey(signin);
 

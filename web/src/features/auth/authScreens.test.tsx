@@ -52,15 +52,29 @@ describe("the login screen", () => {
     expect(shim.calls.at(-1)).toMatchObject({ command: "set_user", args: { user: alice } });
   });
 
-  it("writes only the error to the console when the call fails", async () => {
+  it("says the server cannot be reached when the call fails, and writes only the error to the console", async () => {
     const console = vi.spyOn(globalThis.console, "error").mockImplementation(() => undefined);
     installHostShim(() => {
       throw new Error("connection refused");
     });
     renderScreen("/login", <LoginScreen />);
     await userEvent.type(screen.getByLabelText("Password"), "secret{Enter}");
-    await screen.findByText("Username/password incorrect");
+    await screen.findByText("Cannot reach the server. Please try again.");
     expect(console.mock.calls).toEqual([["connection refused"]]);
+  });
+
+  it.each<[string, FakeAnswer, string]>([
+    ["in seconds", { status: 429, retryAfter: "30" }, "Try again in 30 seconds."],
+    [
+      "as a date",
+      { status: 429, retryAfter: new Date(Date.now() + 120_000).toUTCString() },
+      "Try again in 2 minutes.",
+    ],
+  ])("tells a throttled player the wait the server gave %s", async (_case, answer, wait) => {
+    installHostShim(() => answer);
+    renderScreen("/login", <LoginScreen />);
+    await userEvent.type(screen.getByLabelText("Password"), "secret{Enter}");
+    await screen.findByText(`Too many attempts. ${wait}`);
   });
 });
 
@@ -76,11 +90,16 @@ describe("the sign-up screen", () => {
     ["a taken name", () => ({ status: 409, body: { error: "taken" } }), "User exists"],
     ["a success without content", () => ({ status: 200, body: "" }), "Server error"],
     [
+      "a name the server refuses",
+      () => ({ status: 400, body: { error: "user name looks like another player's" } }),
+      "User name looks like another player's",
+    ],
+    [
       "a failing call",
       () => {
         throw new Error("offline");
       },
-      "Username exists, try to login instead",
+      "Cannot reach the server. Please try again.",
     ],
   ])("answers %s with its message", async (_case, answer, message) => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);

@@ -1,3 +1,4 @@
+import { messages } from "../../messages";
 import { containsEmailAddress } from "./emailPattern";
 
 export interface SignupForm {
@@ -8,12 +9,12 @@ export interface SignupForm {
 }
 
 const checks: ReadonlyArray<[(form: SignupForm) => boolean, string]> = [
-  [(form) => containsEmailAddress(form.email), "Incorrect email"],
-  [(form) => form.username.length >= 4, "Username must be at least 4 characters long."],
-  [(form) => form.password.length >= 5, "Password must be at least 5 characters long."],
-  [(form) => /[a-zA-Z]/.test(form.password), "Password should contain letters a-z A-Z"],
-  [(form) => /[0-9]/.test(form.password), "Password should contain numbers."],
-  [(form) => form.password === form.confirmation, "Passwords do not match"],
+  [(form) => containsEmailAddress(form.email), messages.signup.incorrectEmail],
+  [(form) => form.username.length >= 4, messages.signup.shortUsername],
+  [(form) => form.password.length >= 5, messages.signup.shortPassword],
+  [(form) => /[a-zA-Z]/.test(form.password), messages.signup.passwordWithoutLetters],
+  [(form) => /[0-9]/.test(form.password), messages.signup.passwordWithoutDigits],
+  [(form) => form.password === form.confirmation, messages.signup.passwordsDiffer],
 ];
 
 /** The message of the first sign-up check the form fails, in the order the user is told; null when all pass. */

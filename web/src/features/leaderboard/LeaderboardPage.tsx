@@ -1,6 +1,7 @@
-import { useEffect, useState } from "react";
 import { getUsers, type LeaderboardEntry } from "../../api/backend";
-import { messageOf } from "../../host/bridge";
+import { useBackendData } from "../../api/useBackendData";
+import { LoadFailed } from "../../components/LoadFailed";
+import { messages } from "../../messages";
 import { rankRowClass } from "./rankStyle";
 import "./leaderboard.css";
 
@@ -14,16 +15,8 @@ function toEntries(data: unknown): LeaderboardEntry[] {
 }
 
 export function LeaderboardPage() {
-  const [entries, setEntries] = useState<LeaderboardEntry[]>([]);
-
-  useEffect(() => {
-    getUsers()
-      .then((answer) => {
-        if (answer.ok) setEntries(toEntries(answer.data));
-        else console.error(`Response status: ${answer.status}`);
-      })
-      .catch((error) => console.error(messageOf(error)));
-  }, []);
+  const [board, retry] = useBackendData(getUsers, toEntries);
+  const entries = board.state === "loaded" ? board.data : [];
 
   return (
     <div className="leaderboard">
@@ -31,6 +24,9 @@ export function LeaderboardPage() {
         <span>Username</span>
         <span>Top score</span>
       </div>
+      {board.state === "failed" && (
+        <LoadFailed message={messages.loading.leaderboardFailed} onRetry={retry} />
+      )}
       {entries.map(({ username, topScore }, index) => {
         const classement = index + 1;
         return (

@@ -11,6 +11,7 @@
 
 #include "engine/app.hpp"
 #include "engine/assets.hpp"
+#include "engine/draw_list_layout.hpp"
 #include "engine/input.hpp"
 #include "replay/recorder.hpp"
 #include "replay/recording.hpp"
@@ -165,7 +166,7 @@ HB_EXPORT(hb_watch_frame) const uint32_t* hb_watch_frame(double delta_ms) {
         read_next_watched(*watch);
     }
     // Before the first recorded frame has run there is nothing to draw yet.
-    static const uint32_t nothing_drawn[6] = {};
+    static const uint32_t nothing_drawn[engine::draw_list_layout::header_words] = {};
     return page->frame().empty() ? nothing_drawn : page->frame().data();
 }
 

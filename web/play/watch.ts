@@ -1,0 +1,91 @@
+// Watch mode: plays a player's best verified run back at real speed, with its sounds, and posts
+// nothing. Esc or the end of the run returns to the leaderboard.
+import { startGame, WatchRefused, type GameBridge } from "../../game/loader/game";
+import { host, messageOf } from "../src/host/bridge";
+import { paths } from "../src/paths";
+
+interface BestRun {
+  username: string;
+  score: number;
+  recording: string;
+}
+
+function isBestRun(data: unknown): data is BestRun {
+  const run = data as Partial<BestRun> | null;
+  return (
+    typeof run?.username === "string" &&
+    typeof run.score === "number" &&
+    typeof run.recording === "string"
+  );
+}
+
+function bytesOfBase64(text: string): Uint8Array {
+  return Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+}
+
+function showBanner(app: HTMLElement, text: string): HTMLElement {
+  const banner = document.createElement("div");
+  banner.className = "watch-banner";
+  banner.textContent = text;
+  app.prepend(banner);
+  return banner;
+}
+
+function backToBoard() {
+  window.location.assign(paths.leaderboard);
+}
+
+/** The bridge of a watched run: the game's reports change nothing, its end returns to the board. */
+const watchBridge: GameBridge = {
+  postAchievement: () => undefined,
+  updateScore: () => undefined,
+  endGame: backToBoard,
+};
+
+async function fetchBestRun(username: string): Promise<BestRun | string> {
+  const url = `${host().backend}/users/${encodeURIComponent(username)}/runs/best`;
+  try {
+    const response = await host().fetch(url);
+    if (response.status === 404) return `${username} has no verified run to watch`;
+    if (!response.ok || !isBestRun(response.data))
+      return `The run of ${username} could not be loaded`;
+    return response.data;
+  } catch (error) {
+    console.error(messageOf(error));
+    return `The run of ${username} could not be loaded`;
+  }
+}
+
+export async function watchBestRun(
+  app: HTMLElement,
+  canvas: HTMLCanvasElement,
+  username: string,
+  wasmUrl: string,
+) {
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "Escape") backToBoard();
+  });
+  const run = await fetchBestRun(username);
+  if (typeof run === "string") {
+    showBanner(app, `${run}. Esc returns to the leaderboard.`);
+    return;
+  }
+  const banner = showBanner(app, `Watching ${run.username}: ${run.score} pt`);
+  canvas.addEventListener("blur", () => setTimeout(() => canvas.focus()));
+  try {
+    const game = await startGame({
+      canvas,
+      wasmUrl,
+      bridge: () => watchBridge,
+      start: { watch: bytesOfBase64(run.recording) },
+    });
+    await game.ended;
+    backToBoard();
+  } catch (error) {
+    if (!(error instanceof WatchRefused)) throw error;
+    banner.textContent =
+      error.reason === "other rules"
+        ? `This run of ${run.username} was played with another version of the game and cannot be shown here. Esc returns to the leaderboard.`
+        : `This run of ${run.username} cannot be read. Esc returns to the leaderboard.`;
+  }
+}

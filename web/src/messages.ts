@@ -1,0 +1,44 @@
+// Every message the app pages show a player, in one place so they can be reviewed and translated
+// together. Screens never write a message of their own.
+
+/** "30 seconds", "1 minute", "5 minutes": a wait read from the server's Retry-After. */
+function wait(seconds: number): string {
+  if (seconds < 60) return seconds === 1 ? "1 second" : `${seconds} seconds`;
+  const minutes = Math.ceil(seconds / 60);
+  return minutes === 1 ? "1 minute" : `${minutes} minutes`;
+}
+
+export const messages = {
+  login: {
+    refused: "Username/password incorrect",
+  },
+  signup: {
+    incorrectEmail: "Incorrect email",
+    shortUsername: "Username must be at least 4 characters long.",
+    shortPassword: "Password must be at least 5 characters long.",
+    passwordWithoutLetters: "Password should contain letters a-z A-Z",
+    passwordWithoutDigits: "Password should contain numbers.",
+    passwordsDiffer: "Passwords do not match",
+    userExists: "User exists",
+    emptyAnswer: "Server error",
+    refusedWithoutReason: (status: number) =>
+      `The server did not accept the sign-up (error ${status}).`,
+  },
+  server: {
+    unreachable: "Cannot reach the server. Please try again.",
+    busy: (retryAfterSeconds?: number) =>
+      retryAfterSeconds === undefined
+        ? "The server is busy. Try again in a moment."
+        : `The server is busy. Try again in ${wait(retryAfterSeconds)}.`,
+    throttled: (retryAfterSeconds?: number) =>
+      retryAfterSeconds === undefined
+        ? "Too many attempts. Wait a little and try again."
+        : `Too many attempts. Try again in ${wait(retryAfterSeconds)}.`,
+    awayLine: "The server cannot be reached right now. Trying again…",
+  },
+  loading: {
+    leaderboardFailed: "Could not load the leaderboard.",
+    achievementsFailed: "Could not load your achievements.",
+    retry: "Try again",
+  },
+} as const;
