@@ -93,13 +93,18 @@ int serve(const config::Options& options) {
     report_name_collisions(*store);
     accounts::Leaderboard leaderboard(*store, options.leaderboard_size);
     accounts::SessionCache sessions(session_cache_capacity, options.session_recheck);
+    ranking::RankIndex ranks(*store);
     const auto change_feed = storage::open_change_feed(
         database_url,
-        {[&leaderboard](std::uint32_t top_score) { leaderboard.top_score_reached(top_score); },
+        {[&leaderboard, &ranks](std::uint32_t top_score, std::string_view username) {
+             leaderboard.top_score_reached(top_score);
+             if (!username.empty()) ranks.score_reached(std::string(username), top_score);
+         },
          [&sessions](std::string_view token_hash) { sessions.forget(std::string(token_hash)); },
-         [&leaderboard, &sessions] {
+         [&leaderboard, &sessions, &ranks] {
              leaderboard.mark_stale();
              sessions.clear();
+             ranks.reload();
          }});
     const accounts::PasswordHasher hasher;
     concurrency::WorkerPool database_pool(database_threads, database_queue_capacity);
@@ -109,7 +114,6 @@ int serve(const config::Options& options) {
     accounts::AttemptThrottle logins_per_name(10, std::chrono::seconds(6), throttled_keys);
     accounts::AttemptThrottle logins_per_address(60, std::chrono::seconds(1), throttled_keys);
     accounts::AttemptThrottle sign_ups_per_address(20, std::chrono::seconds(3), throttled_keys);
-    ranking::RankIndex ranks(*store);
     ranking::AchievementStats achievement_stats(*store);
     const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
     runs::Replayer replayer(runs::default_replayer_settings(cores));

@@ -1,5 +1,6 @@
 // Several servers on one PostgreSQL database serve one service: what one writes the others
-// show, a session ended on one is refused by all, and a restarted database is reconnected.
+// show on their boards and ranks, a session ended on one is refused by all, and a restarted
+// database is reconnected.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,12 @@ bool board_shows(int port, const std::string& name, std::uint32_t score) {
         if (user["username"] == name && user["topScore"] == score) return true;
     }
     return false;
+}
+
+// GET /users/{name}/rank puts the player first with that score.
+bool ranks_first(int port, const std::string& name, std::uint32_t score) {
+    const auto answer = Json::parse(HttpClient(port).send("GET", "/users/" + name + "/rank").body);
+    return answer["rank"] == 1 && answer["topScore"] == score;
 }
 
 class SeveralInstances : public ::testing::Test {
@@ -54,6 +61,7 @@ TEST_F(SeveralInstances, AWriteOnOneIsOnTheOthersLeaderboard) {
                   .status,
               200);
     EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", game.score); }));
+    EXPECT_TRUE(eventually([&] { return ranks_first(second_->port(), "alice", game.score); }));
 }
 
 TEST_F(SeveralInstances, ALogoutOnOneIsRefusedByTheOther) {
@@ -81,6 +89,8 @@ TEST_F(SeveralInstances, ARestartedDatabaseIsReconnectedByEveryInstance) {
               200)
         << first_->log();
     EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", game.score); }))
+        << second_->log();
+    EXPECT_TRUE(eventually([&] { return ranks_first(second_->port(), "alice", game.score); }))
         << second_->log();
     EXPECT_EQ(HttpClient(second_->port()).send("GET", "/users/alice/achievements").status, 200);
 }

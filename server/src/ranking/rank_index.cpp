@@ -4,8 +4,16 @@
 
 namespace hexbuster::ranking {
 
-RankIndex::RankIndex(storage::Store& store) {
-    for (const auto& user : store.verified_scores()) place(user.username, user.top_score);
+RankIndex::RankIndex(storage::Store& store) : store_(store) {
+    reload();
+}
+
+void RankIndex::reload() {
+    const auto users = store_.verified_scores();  // read before taking the lock
+    const std::unique_lock lock(mutex_);
+    order_.clear();
+    scores_.clear();
+    for (const auto& user : users) place(user.username, user.top_score);
 }
 
 void RankIndex::score_reached(const std::string& username, std::uint32_t top_score) {

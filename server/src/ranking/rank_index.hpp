@@ -36,6 +36,8 @@ class RankIndex {
 
     // The user's verified best is now `top_score` (never lower than before).
     void score_reached(const std::string& username, std::uint32_t top_score);
+    // Loads every verified score again (another server's changes may have been missed).
+    void reload();
     // Nothing when the user has no verified score.
     std::optional<Standing> standing(std::string_view username, std::size_t neighbours) const;
     std::optional<std::uint64_t> rank(std::string_view username) const;
@@ -55,6 +57,7 @@ class RankIndex {
 
     void place(const std::string& username, std::uint32_t top_score);
 
+    storage::Store& store_;
     mutable std::shared_mutex mutex_;
     std::unordered_map<std::string, std::uint32_t> scores_;
     OrderedScores order_;

@@ -105,6 +105,18 @@ constexpr std::array migrations{
     CREATE TRIGGER users_board_changed AFTER INSERT OR UPDATE OF verified_score ON users
         FOR EACH ROW EXECUTE FUNCTION hexbuster_board_changed();
     )sql",
+    // The notice names a player with a verified score ("<score> <name>"), so that every server's
+    // rank index follows as its leaderboard does; a new account without one stays "0".
+    R"sql(
+    CREATE OR REPLACE FUNCTION hexbuster_board_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        IF TG_OP = 'INSERT' OR NEW.verified_score IS DISTINCT FROM OLD.verified_score THEN
+            PERFORM pg_notify('hexbuster_board', CASE WHEN NEW.verified_score IS NULL THEN '0'
+                ELSE NEW.verified_score::text || ' ' || NEW.username END);
+        END IF;
+        RETURN NULL;
+    END $$;
+    )sql",
 };
 
 constexpr std::array<std::pair<const char*, const char*>, 29> statements{{
