@@ -28,6 +28,9 @@
 #include "config/web_location.hpp"
 #include "http/http_server.hpp"
 #include "http/request_log.hpp"
+#include "ranking/achievement_stats.hpp"
+#include "ranking/rank_index.hpp"
+#include "runs/replayer.hpp"
 #include "storage/open_store.hpp"
 #include "web/page_responder.hpp"
 #include "web/page_set.hpp"
@@ -94,13 +97,18 @@ int serve(const config::Options& options) {
     report_name_collisions(*store);
     accounts::Leaderboard leaderboard(*store, options.leaderboard_size);
     accounts::SessionCache sessions(session_cache_capacity, options.session_recheck);
+    ranking::RankIndex ranks(*store);
     const auto change_feed = storage::open_change_feed(
         database_url,
-        {[&leaderboard](std::uint32_t top_score) { leaderboard.top_score_reached(top_score); },
+        {[&leaderboard, &ranks](std::uint32_t top_score, std::string_view username) {
+             leaderboard.top_score_reached(top_score);
+             if (!username.empty()) ranks.score_reached(std::string(username), top_score);
+         },
          [&sessions](std::string_view token_hash) { sessions.forget(std::string(token_hash)); },
-         [&leaderboard, &sessions] {
+         [&leaderboard, &sessions, &ranks] {
              leaderboard.mark_stale();
              sessions.clear();
+             ranks.reload();
          }});
     const accounts::PasswordHasher hasher;
     concurrency::WorkerPool database_pool(database_threads, database_queue_capacity);
@@ -110,10 +118,14 @@ int serve(const config::Options& options) {
     accounts::AttemptThrottle logins_per_name(10, std::chrono::seconds(6), throttled_keys);
     accounts::AttemptThrottle logins_per_address(60, std::chrono::seconds(1), throttled_keys);
     accounts::AttemptThrottle sign_ups_per_address(20, std::chrono::seconds(3), throttled_keys);
-    api::Service service{*store,          leaderboard,        sessions,
-                         hasher,          database_pool,      hashing_pool,
-                         logins_per_name, logins_per_address, sign_ups_per_address,
-                         options.tls()};
+    ranking::AchievementStats achievement_stats(*store);
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    runs::Replayer replayer(runs::default_replayer_settings(cores));
+    api::Service service{*store,           leaderboard,        sessions,
+                         hasher,           database_pool,      hashing_pool,
+                         logins_per_name,  logins_per_address, sign_ups_per_address,
+                         options.tls(),    replayer,           ranks,
+                         achievement_stats};
     api::Metrics metrics;
     auto router = api::make_router(service);
     router.observe(metrics);
@@ -139,8 +151,11 @@ int serve(const config::Options& options) {
                                                                ? descriptors - reserved_descriptors
                                                                : descriptors / 2);
     http::HttpServer server(
-        {options.listen_host, options.listen_port, options.tls_cert, options.tls_key,
-         std::max(1U, std::thread::hardware_concurrency()), connection_cap},
+        {options.listen_host, options.listen_port, options.tls_cert, options.tls_key, cores,
+         connection_cap,
+         [&router](std::string_view method, std::string_view target) {
+             return router.body_limit(method, target);
+         }},
         [&router, tls = options.tls()](http::Request request, http::Respond respond) {
             if (auto refusal = api::foreign_origin_refusal(request, tls)) {
                 respond(std::move(*refusal));

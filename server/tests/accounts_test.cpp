@@ -1,16 +1,17 @@
 // User names and e-mail addresses that look alike, the migration that gave names their
-// uniqueness key, and the cached leaderboard, on each database.
+// uniqueness key, and the cached leaderboard of verified scores, on each database.
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/account_bodies.hpp"
 #include "support/http_client.hpp"
+#include "support/played_run.hpp"
 #include "support/running_server.hpp"
 
 namespace hexbuster::testing {
@@ -70,7 +71,10 @@ TEST_P(Accounts, LookAlikeNamesAndBadAddressesAreRefused) {
             EXPECT_TRUE(Json::parse(reply.body)["error"].is_string()) << test.name;
         }
     }
-    const auto board = Json::parse(client.send("GET", "/users").body);
+    // The board lists only ranked players: rank every account, as a verified game would.
+    database_->execute("UPDATE users SET verified_score = 0");
+    restart();
+    const auto board = Json::parse(HttpClient(port()).send("GET", "/users").body);
     std::vector<std::string> names;
     for (const auto& user : board) names.push_back(user["username"]);
     EXPECT_EQ(names,
@@ -86,7 +90,7 @@ TEST_P(Accounts, ANameLogsInWhateverItsCaseAndShowsAsRegistered) {
         ASSERT_EQ(reply.status, 200) << typed;
         EXPECT_EQ(Json::parse(reply.body)["username"], "Alice") << typed;
     }
-    EXPECT_EQ(client.send("POST", "/users/alice/score/7").status, 200) << "the same account";
+    EXPECT_EQ(client.send("POST", "/users/alice/runs").status, 201) << "the same account";
     EXPECT_EQ(client.send("GET", "/users/ALICE/achievements").status, 200);
 }
 
@@ -99,7 +103,9 @@ TEST_P(Accounts, NamesThatCollideOnceKeysExistAreKeptAndReported) {
         "INSERT INTO users (username, email, password_hash, created_at) SELECT 'ALICE', email, "
         "password_hash, created_at FROM users WHERE username = 'alice';"
         "INSERT INTO users (username, email, password_hash, created_at) SELECT 'bob', email, "
-        "password_hash, created_at FROM users WHERE username = 'alice';");
+        "password_hash, created_at FROM users WHERE username = 'alice';"
+        // Ranked, so that the board lists every account.
+        "UPDATE users SET verified_score = 0;");
     restart();
     EXPECT_NE(server_->log().find("'ALICE' shares its key with the older 'alice'"),
               std::string::npos)
@@ -116,10 +122,12 @@ TEST_P(Accounts, NamesThatCollideOnceKeysExistAreKeptAndReported) {
     EXPECT_EQ(Json::parse(again.send("GET", "/users").body).size(), 3U) << "nothing deleted";
 }
 
-struct BoardStep {
-    const char* user;
-    int score;
-    const char* board;  // GET /users afterwards, as "name:score" pairs
+// Scores relative to the score of cat's verified game: ann, ben and cat before it (nullopt:
+// unranked), and GET /users afterwards.
+struct BoardCase {
+    const char* what;
+    std::optional<int> ann, ben, cat;
+    std::vector<std::pair<std::string, int>> board;
 };
 
 std::string board_text(const Json& board) {
@@ -131,31 +139,46 @@ std::string board_text(const Json& board) {
 }
 
 TEST_P(Accounts, TheCachedLeaderboardFollowsScoresBelowAtAndAboveItsLowestEntry) {
-    server_.reset();
-    server_ = std::make_unique<ServerProcess>(database_->url(),
-                                              std::vector<std::string>{"--leaderboard-size", "2"});
-    std::map<std::string, HttpClient> players;
-    for (const char* name : {"ann", "ben", "cat"}) {
-        players.emplace(name, HttpClient(port()));
-        ASSERT_EQ(players.at(name).send("POST", "/user/signin", sign_up_body(name)).status, 201);
-    }
-    const std::vector<BoardStep> steps{
-        {"ann", 10, "ann:10 ben:0 "},  {"ben", 20, "ben:20 ann:10 "},
-        {"cat", 5, "ben:20 ann:10 "},   // below the lowest entry
-        {"cat", 10, "ben:20 ann:10 "},  // at it: ties go by name
-        {"cat", 15, "ben:20 cat:15 "},  // above it
-        {"ann", 30, "ann:30 ben:20 "},  // from outside to the top
-        {"ben", 15, "ann:30 ben:20 "},  // no new best: nothing changes
+    for (const char* name : {"ann", "ben", "cat"})
+        ASSERT_EQ(HttpClient(port()).send("POST", "/user/signin", sign_up_body(name)).status, 201);
+    const std::vector<BoardCase> cases{
+        {"onto an empty board", {}, {}, {}, {{"cat", 0}}},
+        {"below the lowest entry", 1, 2, {}, {{"ben", 2}, {"ann", 1}}},
+        {"at it: ties go by name", 0, 2, {}, {{"ben", 2}, {"ann", 0}}},
+        {"above it", -1, 2, {}, {{"ben", 2}, {"cat", 0}}},
+        {"from outside to the top", -1, -2, -3, {{"cat", 0}, {"ann", -1}}},
+        {"no new best: nothing changes", 1, {}, 3, {{"cat", 3}, {"ann", 1}}},
     };
-    for (const auto& step : steps) {
-        auto& player = players.at(step.user);
-        ASSERT_EQ(player
-                      .send("POST", std::string("/users/") + step.user + "/score/" +
-                                        std::to_string(step.score))
-                      .status,
-                  200);
-        EXPECT_EQ(board_text(Json::parse(player.send("GET", "/users").body)), step.board)
-            << step.user << " " << step.score;
+    for (const auto& test : cases) {
+        HttpClient player(port());
+        ASSERT_EQ(player.send("POST", "/user/login", login_body("cat")).status, 200);
+        const auto ticket = take_ticket(player, "cat");
+        const auto game = play(ticket.seed);
+        ASSERT_TRUE(game.ended && game.score >= 3) << test.what << ": " << game.score;
+        const auto score = [&](std::optional<int> offset) {
+            return offset ? std::to_string(static_cast<int>(game.score) + *offset) : "NULL";
+        };
+        // The board before cat's game, loaded by a server whose cached board holds two.
+        std::string sql;
+        for (const auto& [name, offset] :
+             {std::pair{"ann", test.ann}, std::pair{"ben", test.ben}, std::pair{"cat", test.cat}}) {
+            sql += "UPDATE users SET verified_score = " + score(offset) + " WHERE username = '" +
+                   name + "';";
+        }
+        database_->execute(sql);
+        server_.reset();
+        server_ = std::make_unique<ServerProcess>(
+            database_->url(), std::vector<std::string>{"--leaderboard-size", "2"});
+
+        HttpClient cat(port());
+        ASSERT_EQ(cat.send("POST", "/user/login", login_body("cat")).status, 200);
+        const auto reply = cat.send("POST", "/users/cat/score/" + std::to_string(game.score),
+                                    proof(ticket.run, game.recording));
+        ASSERT_EQ(reply.status, 200) << test.what << ": " << reply.body;
+        std::string expected;
+        for (const auto& [name, offset] : test.board)
+            expected += name + ":" + std::to_string(static_cast<int>(game.score) + offset) + " ";
+        EXPECT_EQ(board_text(Json::parse(cat.send("GET", "/users").body)), expected) << test.what;
     }
 }
 

@@ -1,5 +1,6 @@
 // Several servers on one PostgreSQL database serve one service: what one writes the others
-// show, a session ended on one is refused by all, and a restarted database is reconnected.
+// show on their boards and ranks, a session ended on one is refused by all, and a restarted
+// database is reconnected.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "support/account_bodies.hpp"
 #include "support/eventually.hpp"
 #include "support/http_client.hpp"
+#include "support/played_run.hpp"
 #include "support/server_process.hpp"
 #include "support/test_database.hpp"
 
@@ -19,11 +21,17 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool board_shows(int port, const std::string& name, int score) {
+bool board_shows(int port, const std::string& name, std::uint32_t score) {
     for (const auto& user : Json::parse(HttpClient(port).send("GET", "/users").body)) {
         if (user["username"] == name && user["topScore"] == score) return true;
     }
     return false;
+}
+
+// GET /users/{name}/rank puts the player first with that score.
+bool ranks_first(int port, const std::string& name, std::uint32_t score) {
+    const auto answer = Json::parse(HttpClient(port).send("GET", "/users/" + name + "/rank").body);
+    return answer["rank"] == 1 && answer["topScore"] == score;
 }
 
 class SeveralInstances : public ::testing::Test {
@@ -45,9 +53,15 @@ TEST_F(SeveralInstances, AWriteOnOneIsOnTheOthersLeaderboard) {
     ASSERT_EQ(HttpClient(second_->port()).send("GET", "/users").body, "[]");  // now cached
     HttpClient alice(first_->port());
     ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
-    EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", 0); }));
-    ASSERT_EQ(alice.send("POST", "/users/alice/score/50").status, 200);
-    EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", 50); }));
+    const auto ticket = take_ticket(alice, "alice");
+    const auto game = play(ticket.seed);
+    ASSERT_EQ(alice
+                  .send("POST", "/users/alice/score/" + std::to_string(game.score),
+                        proof(ticket.run, game.recording))
+                  .status,
+              200);
+    EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", game.score); }));
+    EXPECT_TRUE(eventually([&] { return ranks_first(second_->port(), "alice", game.score); }));
 }
 
 TEST_F(SeveralInstances, ALogoutOnOneIsRefusedByTheOther) {
@@ -55,19 +69,28 @@ TEST_F(SeveralInstances, ALogoutOnOneIsRefusedByTheOther) {
     ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     HttpClient on_second(second_->port());
     on_second.session_cookie = on_first.session_cookie;
-    ASSERT_EQ(on_second.send("POST", "/users/alice/score/1").status, 200);  // cached there
+    ASSERT_EQ(on_second.send("POST", "/users/alice/runs").status, 201);  // cached there
     ASSERT_EQ(on_first.send("POST", "/user/logout").status, 204);
     // Sooner than the 30 s re-check: the other server was told.
     EXPECT_TRUE(
-        eventually([&] { return on_second.send("POST", "/users/alice/score/2").status == 401; }));
+        eventually([&] { return on_second.send("POST", "/users/alice/runs").status == 401; }));
 }
 
 TEST_F(SeveralInstances, ARestartedDatabaseIsReconnectedByEveryInstance) {
     HttpClient alice(first_->port());
     ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
+    const auto ticket = take_ticket(alice, "alice");
+    const auto game = play(ticket.seed);
     database_->drop_connections();  // as a restart would: every pooled and listening connection
-    EXPECT_EQ(alice.send("POST", "/users/alice/score/70").status, 200) << first_->log();
-    EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", 70); }))
+    EXPECT_EQ(alice
+                  .send("POST", "/users/alice/score/" + std::to_string(game.score),
+                        proof(ticket.run, game.recording))
+                  .status,
+              200)
+        << first_->log();
+    EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", game.score); }))
+        << second_->log();
+    EXPECT_TRUE(eventually([&] { return ranks_first(second_->port(), "alice", game.score); }))
         << second_->log();
     EXPECT_EQ(HttpClient(second_->port()).send("GET", "/users/alice/achievements").status, 200);
 }

@@ -18,14 +18,14 @@ class Sessions : public RunningServer {};
 TEST_P(Sessions, LogoutEndsTheSessionAndClearsTheCookie) {
     HttpClient alice(port());
     ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
-    ASSERT_EQ(alice.send("POST", "/users/alice/score/5").status, 200);
+    ASSERT_EQ(alice.send("POST", "/users/alice/runs").status, 201);
     HttpClient stolen = alice;  // a copy of the cookie kept elsewhere
 
     const auto reply = alice.send("POST", "/user/logout");
     EXPECT_EQ(reply.status, 204);
     EXPECT_EQ(reply.body, "");
     EXPECT_NE(reply.headers.at("set-cookie").find("Max-Age=0"), std::string::npos);
-    EXPECT_EQ(stolen.send("POST", "/users/alice/score/6").status, 401);
+    EXPECT_EQ(stolen.send("POST", "/users/alice/runs").status, 401);
     EXPECT_EQ(HttpClient(port()).send("POST", "/user/logout").status, 204) << "without a session";
 }
 
@@ -35,9 +35,9 @@ TEST_P(Sessions, ASessionDeletedInTheDatabaseStopsWorkingThoughCached) {
                                               std::vector<std::string>{"--session-recheck", "1"});
     HttpClient bob(port());
     ASSERT_EQ(bob.send("POST", "/user/signin", sign_up_body("bob")).status, 201);
-    ASSERT_EQ(bob.send("POST", "/users/bob/score/1").status, 200);  // now cached
+    ASSERT_EQ(bob.send("POST", "/users/bob/runs").status, 201);  // now cached
     database_->execute("DELETE FROM sessions");
-    EXPECT_TRUE(eventually([&] { return bob.send("POST", "/users/bob/score/1").status == 401; }));
+    EXPECT_TRUE(eventually([&] { return bob.send("POST", "/users/bob/runs").status == 401; }));
 }
 
 HEXBUSTER_ON_EVERY_BACKEND(Sessions);

@@ -10,7 +10,8 @@
 namespace hexbuster::storage {
 
 struct ChangeListener {
-    std::function<void(std::uint32_t top_score)> top_score_changed;  // a new account: 0
+    // A player's verified best is now `top_score`; a new account without one: 0 and no name.
+    std::function<void(std::uint32_t top_score, std::string_view username)> top_score_changed;
     std::function<void(std::string_view token_hash)> session_closed;
     // The feed was interrupted (the database restarted): anything may have changed meanwhile.
     std::function<void()> changes_missed;

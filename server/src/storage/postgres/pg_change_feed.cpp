@@ -75,9 +75,14 @@ void PgChangeFeed::run() {
                 if (channel == "hexbuster_sessions") {
                     listener_.session_closed(payload);
                 } else {
+                    // "<score>" or "<score> <name>" (the name may itself hold spaces).
+                    const auto space = payload.find(' ');
+                    const auto number = payload.substr(0, space);
                     std::uint32_t score = 0;
-                    std::from_chars(payload.data(), payload.data() + payload.size(), score);
-                    listener_.top_score_changed(score);
+                    std::from_chars(number.data(), number.data() + number.size(), score);
+                    listener_.top_score_changed(score, space == std::string_view::npos
+                                                           ? std::string_view()
+                                                           : payload.substr(space + 1));
                 }
             }
         }
