@@ -60,7 +60,7 @@ http::Respond Router::counted(std::string_view route, std::string_view method,
 }
 
 void Router::fallback(std::string method, RouteHandler handler) {
-    fallback_ = Route{"pages", std::move(method), {}, std::move(handler)};
+    fallback_ = Route{"pages", std::move(method), {}, std::move(handler), http::body_limit};
 }
 
 void Router::dispatch(const http::Request& request, const http::Respond& plain_respond) const {
