@@ -28,6 +28,9 @@
 #include "config/web_location.hpp"
 #include "http/http_server.hpp"
 #include "http/request_log.hpp"
+#include "ranking/achievement_stats.hpp"
+#include "ranking/rank_index.hpp"
+#include "runs/replayer.hpp"
 #include "storage/open_store.hpp"
 #include "web/page_responder.hpp"
 #include "web/page_set.hpp"
@@ -110,10 +113,15 @@ int serve(const config::Options& options) {
     accounts::AttemptThrottle logins_per_name(10, std::chrono::seconds(6), throttled_keys);
     accounts::AttemptThrottle logins_per_address(60, std::chrono::seconds(1), throttled_keys);
     accounts::AttemptThrottle sign_ups_per_address(20, std::chrono::seconds(3), throttled_keys);
-    api::Service service{*store,          leaderboard,        sessions,
-                         hasher,          database_pool,      hashing_pool,
-                         logins_per_name, logins_per_address, sign_ups_per_address,
-                         options.tls()};
+    ranking::RankIndex ranks(*store);
+    ranking::AchievementStats achievement_stats(*store);
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    runs::Replayer replayer(runs::default_replayer_settings(cores));
+    api::Service service{*store,           leaderboard,        sessions,
+                         hasher,           database_pool,      hashing_pool,
+                         logins_per_name,  logins_per_address, sign_ups_per_address,
+                         options.tls(),    replayer,           ranks,
+                         achievement_stats};
     api::Metrics metrics;
     auto router = api::make_router(service);
     router.observe(metrics);
@@ -139,8 +147,11 @@ int serve(const config::Options& options) {
                                                                ? descriptors - reserved_descriptors
                                                                : descriptors / 2);
     http::HttpServer server(
-        {options.listen_host, options.listen_port, options.tls_cert, options.tls_key,
-         std::max(1U, std::thread::hardware_concurrency()), connection_cap},
+        {options.listen_host, options.listen_port, options.tls_cert, options.tls_key, cores,
+         connection_cap,
+         [&router](std::string_view method, std::string_view target) {
+             return router.body_limit(method, target);
+         }},
         [&router, tls = options.tls()](http::Request request, http::Respond respond) {
             if (auto refusal = api::foreign_origin_refusal(request, tls)) {
                 respond(std::move(*refusal));

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <thread>
 
 #include "support/http_client.hpp"
+#include "support/played_run.hpp"
 #include "support/running_server.hpp"
 #include "support/tls_client.hpp"
 
@@ -75,43 +75,61 @@ TEST_P(Behaviour, APasswordNeverLeavesTheServerNorReachesTheLog) {
 TEST_P(Behaviour, ConcurrentScorePostsForOneUserKeepTheMaximum) {
     HttpClient alice(port());
     alice.send("POST", "/user/signin", sign_up("alice", "secret"));
-    std::atomic<std::uint32_t> best{0};
+    struct Post {
+        std::string path;
+        std::string body;
+        std::uint32_t score;
+    };
+    std::vector<Post> posts;
+    for (int game = 0; game < 6; ++game) {
+        const auto ticket = take_ticket(alice, "alice");
+        // Games from different seeds end with different scores.
+        const auto played = play(ticket.seed);
+        posts.push_back({"/users/alice/score/" + std::to_string(played.score),
+                         proof(ticket.run, played.recording), played.score});
+    }
+    std::uint32_t best = 0;
+    for (const auto& post : posts) best = std::max(best, post.score);
     std::vector<std::thread> players;
-    for (int player = 0; player < 8; ++player) {
-        players.emplace_back([&, player] {
+    for (const auto& post : posts) {
+        players.emplace_back([&alice, &post] {
             HttpClient same_session = alice;
-            std::mt19937 random(static_cast<unsigned>(player));
-            for (int game = 0; game < 40; ++game) {
-                const auto score = static_cast<std::uint32_t>(random() % 1000000);
-                const auto reply =
-                    same_session.send("POST", "/users/alice/score/" + std::to_string(score));
-                ASSERT_EQ(reply.status, 200) << reply.body;
-                EXPECT_GE(Json::parse(reply.body)["topScore"].get<std::uint32_t>(), score);
-                auto seen = best.load();
-                while (score > seen && !best.compare_exchange_weak(seen, score)) {
-                }
-            }
+            const auto reply = same_session.send("POST", post.path, post.body);
+            ASSERT_EQ(reply.status, 200) << reply.body;
+            EXPECT_GE(Json::parse(reply.body)["topScore"].get<std::uint32_t>(), post.score);
         });
     }
     for (auto& player : players) player.join();
-    EXPECT_EQ(top_score_of(alice, "alice"), best.load());
+    EXPECT_EQ(top_score_of(alice, "alice"), best);
+    EXPECT_EQ(Json::parse(alice.send("GET", "/users/alice/runs/best").body)["score"], best);
 }
 
 TEST_P(Behaviour, ARestartKeepsAccountsScoresAchievementsAndSessions) {
     HttpClient alice(port());
     alice.send("POST", "/user/signin", sign_up("alice", "secret"));
-    alice.send("POST", "/users/alice/score/420");
-    alice.send("POST", "/users/alice/achievements/3");
+    const auto ticket = take_ticket(alice, "alice");
+    const auto played = play(ticket.seed);
+    ASSERT_EQ(alice
+                  .send("POST", "/users/alice/score/" + std::to_string(played.score),
+                        proof(ticket.run, played.recording))
+                  .status,
+              200);
+    alice.send("POST", "/users/alice/achievements/1", Json{{"run", ticket.run}}.dump());
+    const auto best = alice.send("GET", "/users/alice/runs/best").body;
 
     EXPECT_EQ(WEXITSTATUS(server_->stop()), 0) << "SIGTERM is a clean stop";
     restart();
     HttpClient again(port());
     again.session_cookie = alice.session_cookie;
 
-    EXPECT_EQ(again.send("GET", "/users/alice/achievements").body, R"([{"id":3}])");
-    EXPECT_EQ(top_score_of(again, "alice"), 420U);
-    EXPECT_EQ(again.send("POST", "/users/alice/achievements/3").status, 409);
-    EXPECT_EQ(again.send("POST", "/users/alice/score/421").status, 200) << "the session survives";
+    EXPECT_EQ(again.send("GET", "/users/alice/achievements").body, R"([{"id":1}])");
+    EXPECT_EQ(top_score_of(again, "alice"), played.score);
+    EXPECT_EQ(again.send("GET", "/users/alice/runs/best").body, best);
+    EXPECT_EQ(
+        again.send("POST", "/users/alice/achievements/1", Json{{"run", ticket.run}}.dump()).status,
+        201)
+        << "the run's first answer, kept";
+    EXPECT_EQ(again.send("POST", "/users/alice/runs").status, 201) << "the session survives";
     EXPECT_EQ(HttpClient(port()).send("POST", "/user/login", login("alice", "secret")).status, 200);
 }
 
@@ -128,9 +146,7 @@ TEST(PostgreSql, TheServiceRecoversWhenTheDatabaseDropsItsConnections) {
     // Each pooled connection may fail the one call that finds it dropped; then all is served again.
     int in_a_row = 0;
     for (int attempt = 0; attempt < 50 && in_a_row < 20; ++attempt) {
-        in_a_row = alice.send("POST", "/users/alice/score/" + std::to_string(attempt)).status == 200
-                       ? in_a_row + 1
-                       : 0;
+        in_a_row = alice.send("POST", "/users/alice/runs").status == 201 ? in_a_row + 1 : 0;
     }
     EXPECT_EQ(in_a_row, 20) << server.log();
 }

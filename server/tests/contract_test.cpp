@@ -56,6 +56,11 @@ const std::string oversized_body =
     R"({"username":"big","email":"e","password":")" + std::string(20000, 'x') + "\"}";
 const char* const any_error = R"({"error":"*"})";
 
+// A run-carrying post of about `size` bytes, with a run nobody was given.
+std::string run_post(std::size_t size) {
+    return Json{{"run", "nope"}, {"recording", std::string(size, 'A')}}.dump();
+}
+
 std::string sign_up(const std::string& name, const std::string& password = "secret") {
     return Json{{"username", name},
                 {"email", name + "@example.org"},
@@ -97,43 +102,55 @@ const std::vector<Step> contract{
     {"anonymous", "POST", "/user/login", login("", ""), 401, any_error},
     {"anonymous", "POST", "/user/login", R"({"username":"alice"})", 400, any_error},
 
-    // Scores: only the session's own user, decimal 32-bit, the best one kept.
+    // Scores: only the session's own user, decimal 32-bit, and only with a run (runs_test.cpp
+    // posts real ones).
     {"anonymous", "POST", "/users/alice/score/10", "", 401, any_error},
     {"bob", "POST", "/users/alice/score/10", "", 403, any_error},
-    {"alice", "POST", "/users/alice/score/300", "", 200, R"({"topScore":300})"},
-    {"alice", "POST", "/users/alice/score/100", "", 200, R"({"topScore":300})"},
-    {"bob", "POST", "/users/bob/score/4294967295", "", 200, R"({"topScore":4294967295})"},
+    {"alice", "POST", "/users/alice/score/300", "", 400, any_error},
+    {"alice", "POST", "/users/alice/score/300", R"({"recording":""})", 400, any_error},
+    {"alice", "POST", "/users/alice/score/300", R"({"run":"nope","recording":""})", 422, any_error},
+    {"alice", "POST", "/users/alice/score/300", run_post(100000), 422, any_error},
+    {"alice", "POST", "/users/alice/score/300", run_post(2000000), 413, any_error},
     {"bob", "POST", "/users/bob/score/4294967296", "", 400, any_error},
     {"bob", "POST", "/users/bob/score/-1", "", 400, any_error},
     {"bob", "POST", "/users/bob/score/12.5", "", 400, any_error},
     {"bob", "POST", "/users/bob/score/abc", "", 400, any_error},
-    {"odd", "POST", "/users/a%20b%2Fc%3Fd%25/score/5", "", 200, R"({"topScore":5})"},
+    {"odd", "POST", "/users/a%20b%2Fc%3Fd%25/score/5", "", 400, any_error},
     {"odd", "POST", "/users/a%2520b%252Fc%253Fd%2525/score/5", "", 403, any_error},
 
-    // The leaderboard: best first, ties by name, name and score only.
-    {"anonymous", "GET", "/users", "", 200,
-     R"([{"username":"bob","topScore":4294967295},{"username":"alice","topScore":300},
-         {"username":"a b/c?d%","topScore":5},{"username":"*","topScore":0}])"},
+    // Tickets: the user's own session only.
+    {"anonymous", "POST", "/users/alice/runs", "", 401, any_error},
+    {"bob", "POST", "/users/alice/runs", "", 403, any_error},
+    {"alice", "POST", "/users/alice/runs", "", 201, R"({"run":"*","seed":"*"})"},
 
     // Who the session belongs to: the User record again, for a page loaded anew.
     {"alice", "GET", "/user/session", "", 200,
-     R"({"username":"alice","email":"alice@example.org","password":"","topScore":300,"createdAt":"*"})"},
+     R"({"username":"alice","email":"alice@example.org","password":"","topScore":0,"createdAt":"*"})"},
     {"anonymous", "GET", "/user/session", "", 401, any_error},
 
-    // Achievements: ids 1 to 7, success only when new.
+    // The leaderboard: verified scores only, and nobody has played yet.
+    {"anonymous", "GET", "/users", "", 200, "[]"},
+    {"anonymous", "GET", "/users/alice/runs/best", "", 404, any_error},
+    {"anonymous", "GET", "/users/alice/rank", "", 200,
+     R"({"rank":null,"topScore":null,"around":[]})"},
+    {"anonymous", "GET", "/users/nobody/rank", "", 404, any_error},
+    {"anonymous", "GET", "/users/alice/profile", "", 200,
+     R"({"username":"alice","createdAt":"*","gamesPlayed":1,"verifiedBest":null,"rank":null})"},
+    {"anonymous", "GET", "/users/nobody/profile", "", 404, any_error},
+
+    // Achievements: ids 1 to 7, and only with a run.
     {"anonymous", "POST", "/users/alice/achievements/1", "", 401, any_error},
     {"bob", "POST", "/users/alice/achievements/1", "", 403, any_error},
-    {"alice", "POST", "/users/alice/achievements/1", "", 201, nullptr},
-    {"alice", "POST", "/users/alice/achievements/1", "", 409, any_error},
-    {"alice", "POST", "/users/alice/achievements/7", "", 201, nullptr},
+    {"alice", "POST", "/users/alice/achievements/1", "", 400, any_error},
+    {"alice", "POST", "/users/alice/achievements/7", R"({"run":"nope"})", 422, any_error},
     {"alice", "POST", "/users/alice/achievements/0", "", 400, any_error},
     {"alice", "POST", "/users/alice/achievements/8", "", 400, any_error},
     {"alice", "POST", "/users/alice/achievements/x", "", 400, any_error},
-    {"anonymous", "GET", "/users/alice/achievements", "", 200, R"([{"id":1},{"id":7}])"},
-    {"anonymous", "GET", "/users/bob/achievements", "", 200, "[]"},
+    {"anonymous", "GET", "/users/alice/achievements", "", 200, "[]"},
     {"anonymous", "GET", "/users/a%20b%2Fc%3Fd%25/achievements", "", 200, "[]"},
     {"anonymous", "GET", "/users/nobody/achievements", "", 404, any_error},
     {"anonymous", "GET", "/users/%00alice/achievements", "", 404, any_error},
+    {"anonymous", "GET", "/achievements/stats", "", 200, nullptr},
 
     // Everything else.
     {"anonymous", "GET", "/nothing", "", 404, any_error},
@@ -189,7 +206,7 @@ TEST_P(Contract, ANewLoginReplacesTheSessionCookie) {
     const auto first = alice.session_cookie;
     alice.send("POST", "/user/login", login("alice", "secret"));
     EXPECT_NE(alice.session_cookie, first);
-    EXPECT_EQ(alice.send("POST", "/users/alice/score/1").status, 200);
+    EXPECT_EQ(alice.send("POST", "/users/alice/runs").status, 201);
 }
 
 HEXBUSTER_ON_EVERY_BACKEND(Contract);

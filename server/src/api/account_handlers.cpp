@@ -44,6 +44,7 @@ http::Response create_account(Service& service, const storage::UserName& name,
                                       service.hasher.hash(form.password), clock::utc_timestamp()});
     if (!user) return error_response(http::Status::conflict, "user name is taken");
     service.leaderboard.account_created();
+    service.achievement_stats.player_joined();
     auto response = json_response(http::Status::created, {{"username", name.display}});
     response.set_cookie = open_session(service, *user);
     return response;

@@ -45,4 +45,18 @@ std::variant<LoginForm, std::string> read_login(std::string_view body) {
     return form;
 }
 
+std::variant<RunProof, std::string> read_run_proof(std::string_view body) {
+    if (body.empty()) return std::string("the post must carry its run: {\"run\", \"recording\"}");
+    auto parsed = parse_object(body);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return std::move(*problem);
+    const auto& object = std::get<Object>(parsed);
+    RunProof proof;
+    if (auto problem = read_string(object, "run", proof.run_id)) return *problem;
+    if (object.contains("recording")) {
+        proof.recording.emplace();
+        if (auto problem = read_string(object, "recording", *proof.recording)) return *problem;
+    }
+    return proof;
+}
+
 }  // namespace hexbuster::api

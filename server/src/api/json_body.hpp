@@ -1,5 +1,5 @@
 #pragma once
-// Reading the JSON objects that the sign-up and login calls send.
+// Reading the JSON objects that the sign-up, login and run-carrying calls send.
 
 #include <optional>
 #include <string>
@@ -19,9 +19,18 @@ struct LoginForm {
     std::string password;
 };
 
+// What a write carries to prove it: the run's id and, where a replay is needed, its recording
+// so far (base64).
+struct RunProof {
+    std::string run_id;
+    std::optional<std::string> recording;
+};
+
 // The form, or the reason the body cannot be one (a 400). `topScore` and `createdAt` of a
 // sign-up are not taken from the client: a new account starts at 0, created now.
 std::variant<SignUpForm, std::string> read_sign_up(std::string_view body);
 std::variant<LoginForm, std::string> read_login(std::string_view body);
+// {"run": "<id>", "recording": "<base64>"}; the recording may be left out.
+std::variant<RunProof, std::string> read_run_proof(std::string_view body);
 
 }  // namespace hexbuster::api

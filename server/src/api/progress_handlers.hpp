@@ -13,12 +13,4 @@ void list_users(Service& service, const http::Request&, const PathParameters&,
 void list_achievements(Service& service, const http::Request&, const PathParameters& path,
                        http::Respond respond);
 
-// POST /users/{username}/achievements/{id}: 201 when newly earned, 409 when already earned.
-void record_achievement(Service& service, const http::Request& request, const PathParameters& path,
-                        http::Respond respond);
-
-// POST /users/{username}/score/{score}: keeps the best score; 200 {"topScore"}.
-void record_score(Service& service, const http::Request& request, const PathParameters& path,
-                  http::Respond respond);
-
 }  // namespace hexbuster::api

@@ -10,10 +10,11 @@
 
 namespace hexbuster::api {
 
-void Router::add(std::string method, std::string_view pattern, RouteHandler handler) {
+void Router::add(std::string method, std::string_view pattern, RouteHandler handler,
+                 std::uint64_t body_limit) {
     const auto parsed = path_segments(pattern);
     assert(parsed && "route patterns are literal absolute paths");
-    Route route{std::string(pattern), std::move(method), {}, std::move(handler)};
+    Route route{std::string(pattern), std::move(method), {}, std::move(handler), body_limit};
     for (const auto& segment : *parsed) {
         const bool placeholder =
             segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
@@ -35,6 +36,16 @@ bool Router::matches(const Route& route, const std::vector<std::string>& path,
         }
     }
     return true;
+}
+
+std::uint64_t Router::body_limit(std::string_view method, std::string_view target) const {
+    const auto path = path_segments(target);
+    if (!path) return http::body_limit;
+    PathParameters ignored;
+    for (const auto& route : routes_) {
+        if (route.method == method && matches(route, *path, ignored)) return route.body_limit;
+    }
+    return http::body_limit;
 }
 
 http::Respond Router::counted(std::string_view route, std::string_view method,

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "api/metrics.hpp"
 #include "http/message.hpp"
+#include "http/request_limits.hpp"
 
 namespace hexbuster::api {
 
@@ -21,11 +23,15 @@ using RouteHandler =
 class Router {
   public:
     // pattern: literal segments and {name} placeholders, e.g. "/users/{username}/score/{score}".
-    void add(std::string method, std::string_view pattern, RouteHandler handler);
+    // body_limit: the largest request body the route reads.
+    void add(std::string method, std::string_view pattern, RouteHandler handler,
+             std::uint64_t body_limit = http::body_limit);
     // Answers requests of `method` to paths that no route knows (the browser edition's pages)
     // instead of 404; the path parameters it gets are empty.
     void fallback(std::string method, RouteHandler handler);
     void dispatch(const http::Request& request, const http::Respond& respond) const;
+    // The body limit of the route that would serve the request; the default for any other.
+    std::uint64_t body_limit(std::string_view method, std::string_view target) const;
     // Every answer from now on is counted in `metrics` (which must outlive the router).
     void observe(Metrics& metrics) { metrics_ = &metrics; }
 
@@ -35,6 +41,7 @@ class Router {
         std::string method;
         std::vector<std::string> segments;  // "" stands for a placeholder
         RouteHandler handler;
+        std::uint64_t body_limit;
     };
     static bool matches(const Route& route, const std::vector<std::string>& path,
                         PathParameters& parameters);

@@ -4,7 +4,9 @@
 #include "api/current_user.hpp"
 #include "api/failure_answers.hpp"
 #include "api/progress_handlers.hpp"
+#include "api/ranking_handlers.hpp"
 #include "api/responses.hpp"
+#include "api/run_handlers.hpp"
 
 namespace hexbuster::api {
 namespace {
@@ -33,8 +35,15 @@ Router make_router(Service& service) {
     router.add("GET", "/user/session", bind(service, current_user));
     router.add("GET", "/users", bind(service, list_users));
     router.add("GET", "/users/{username}/achievements", bind(service, list_achievements));
-    router.add("POST", "/users/{username}/achievements/{id}", bind(service, record_achievement));
-    router.add("POST", "/users/{username}/score/{score}", bind(service, record_score));
+    const auto run_posts = run_post_body_limit(service);
+    router.add("POST", "/users/{username}/achievements/{id}", bind(service, record_achievement),
+               run_posts);
+    router.add("POST", "/users/{username}/score/{score}", bind(service, record_score), run_posts);
+    router.add("POST", "/users/{username}/runs", bind(service, take_run_ticket));
+    router.add("GET", "/users/{username}/runs/best", bind(service, best_run));
+    router.add("GET", "/users/{username}/rank", bind(service, user_rank));
+    router.add("GET", "/users/{username}/profile", bind(service, user_profile));
+    router.add("GET", "/achievements/stats", bind(service, achievement_stats));
     return router;
 }
 

@@ -4,6 +4,9 @@
 #include "accounts/password_hasher.hpp"
 #include "accounts/session_cache.hpp"
 #include "concurrency/worker_pool.hpp"
+#include "ranking/achievement_stats.hpp"
+#include "ranking/rank_index.hpp"
+#include "runs/replayer.hpp"
 #include "storage/store.hpp"
 
 namespace hexbuster::api {
@@ -19,7 +22,10 @@ struct Service {
     accounts::AttemptThrottle& logins_per_name;
     accounts::AttemptThrottle& logins_per_address;
     accounts::AttemptThrottle& sign_ups_per_address;
-    bool secure_cookies;  // served over TLS
+    bool secure_cookies;       // served over TLS
+    runs::Replayer& replayer;  // replays of runs, on a bounded pool of their own
+    ranking::RankIndex& ranks;
+    ranking::AchievementStats& achievement_stats;
 };
 
 }  // namespace hexbuster::api

@@ -37,6 +37,8 @@ namespace ssl = boost::asio::ssl;
 using tcp = boost::asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
+// Above any route's body limit; read_body applies the route's own.
+constexpr std::uint64_t largest_route_body_limit = std::uint64_t{1} << 32;
 // Out of descriptors: accepting again at once would only spin.
 constexpr auto descriptor_backoff = std::chrono::milliseconds(100);
 // A keep-alive connection may wait this long for its next request...
@@ -64,6 +66,7 @@ struct Shared {
     std::unordered_map<Connection*, std::weak_ptr<Connection>> registry;
     std::atomic<std::size_t> open{0};
     std::function<void()> slot_freed;  // set once before the first accept
+    BodyLimit route_body_limit;        // set once before the first accept
 };
 
 // One counted connection: taken when accepted, given back when its session ends.
@@ -172,7 +175,10 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         target_ = "-";
         parser_.emplace();
         parser_->header_limit(header_limit);
-        parser_->body_limit(body_limit);
+        // A route may allow a larger body; its limit is known once the header is in (read_body).
+        // Not boost::none (Beast 1.74 then refuses every body with a Content-Length) nor the
+        // largest number (its chunk arithmetic overflows).
+        parser_->body_limit(shared_.route_body_limit ? largest_route_body_limit : body_limit);
         beast::get_lowest_layer(stream_).expires_after(header_timeout);
         bhttp::async_read_header(
             stream_, buffer_, *parser_,
@@ -188,6 +194,12 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         if (const auto problem = framing_problem(framing_of(parser_->get()))) {
             keep_alive_ = false;
             return send(error_answer(Status::bad_request, *problem));
+        }
+        if (shared_.route_body_limit) {
+            const auto limit = shared_.route_body_limit(method_, target_);
+            if (parser_->content_length() && *parser_->content_length() > limit)
+                return refuse(bhttp::error::body_limit);
+            parser_->body_limit(limit);
         }
         // Clients such as libcurl wait for this before sending a larger body.
         if (!parser_->is_done() &&
@@ -339,6 +351,7 @@ struct HttpServer::Impl {
           max_connections(std::max<std::size_t>(1, settings.max_connections)) {
         for (auto& context : contexts) guards.push_back(net::make_work_guard(context));
         if (!settings.tls_cert.empty()) load_tls(settings);
+        shared.route_body_limit = settings.body_limit;
         shared.slot_freed = [this] { net::post(contexts.front(), [this] { resume_accepting(); }); };
         listen(settings.host, settings.port, std::move(handler), tls.has_value());
     }

@@ -18,6 +18,7 @@ struct ListenerSettings {
     std::size_t threads = 1;
     // Open connections at most; at the cap the listener stops accepting until one closes.
     std::size_t max_connections = 1000;
+    BodyLimit body_limit;  // empty: request_limits.hpp's body_limit for every request
 };
 
 class HttpServer {

@@ -3,9 +3,11 @@
 // everything but the listener compiles quickly and can be fuzzed.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,7 @@ enum class Status : int {
     method_not_allowed = 405,
     conflict = 409,
     payload_too_large = 413,
+    unprocessable_entity = 422,
     too_many_requests = 429,
     request_header_fields_too_large = 431,
     internal_server_error = 500,
@@ -56,5 +59,7 @@ struct Response {
 // connection's own thread.
 using Respond = std::function<void(Response)>;
 using RequestHandler = std::function<void(Request, Respond)>;
+// The largest body the listener reads for a request line, asked once its header is in.
+using BodyLimit = std::function<std::uint64_t(std::string_view method, std::string_view target)>;
 
 }  // namespace hexbuster::http

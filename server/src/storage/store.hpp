@@ -3,6 +3,7 @@
 // failures are thrown as StoreError and become a 500 at the request boundary; outcomes a
 // caller expects (a taken name, an unknown user) are values.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -70,6 +71,59 @@ struct RankedUser {
     std::uint32_t top_score = 0;
 };
 
+// A single-use ticket for one game, handed out before the game starts.
+struct RunTicket {
+    std::string run_id;
+    std::uint64_t seed = 0;
+    std::int64_t issued_at = 0;   // Unix seconds
+    std::int64_t expires_at = 0;  // Unix seconds
+};
+
+// What the verified score post of a run answered, kept so that a retry answers the same.
+struct SpentRun {
+    std::uint32_t score = 0;
+    std::string recording_digest;
+    std::uint32_t top_score = 0;
+};
+
+struct RunRecord {
+    UserId user = 0;
+    std::uint64_t seed = 0;
+    std::int64_t expires_at = 0;
+    std::optional<SpentRun> spent;
+};
+
+// A run whose replay reached its end report with `score`.
+struct VerifiedRun {
+    std::string run_id;
+    std::uint64_t seed = 0;
+    std::string rules_identity;
+    std::uint32_t score = 0;
+    std::string recorded_at;  // ISO 8601 UTC
+    std::string recording;    // base64
+    std::string recording_digest;
+};
+
+struct BestRun {
+    std::uint64_t seed = 0;
+    std::string rules_identity;
+    std::uint32_t score = 0;
+    std::string recorded_at;
+    std::string recording;  // base64
+};
+
+struct Profile {
+    std::string created_at;
+    std::uint64_t games_played = 0;  // tickets taken
+    std::optional<std::uint32_t> verified_score;
+    std::string verified_at;  // of the best verified run; empty without one
+};
+
+struct AchievementCounts {
+    std::uint64_t players = 0;              // accounts
+    std::array<std::uint64_t, 7> earned{};  // players holding id 1..7, at index id - 1
+};
+
 struct SessionGrant {
     std::string token_hash;
     UserId user = 0;
@@ -90,16 +144,32 @@ class Store {
     virtual std::optional<UserId> create_account(const NewAccount& account) = 0;
     // The account named exactly so, else the one holding the name's key.
     virtual std::optional<Account> find_account(const UserName& name) = 0;
-    // Best top score first, ties by user name (byte order).
+    // Best verified score first, ties by user name (byte order); users without one are left out.
     virtual std::vector<RankedUser> top_users(std::size_t limit) = 0;
+    // Every user with a verified score, in no particular order.
+    virtual std::vector<RankedUser> verified_scores() = 0;
     // The ids earned by the user (found as find_account does) in increasing order; nothing for an
     // unknown user.
     virtual std::optional<std::vector<int>> achievements(const UserName& name) = 0;
-    // True when newly recorded, false when already earned.
-    virtual bool record_achievement(UserId user, int achievement) = 0;
-    // top score = max(top score, score) in one statement; answers the resulting top score.
-    virtual std::uint32_t raise_top_score(UserId user, std::uint32_t score) = 0;
     virtual void open_session(const SessionGrant& grant) = 0;
+
+    // Keeps the ticket and counts a game played. Drops the user's expired tickets, and the
+    // oldest unspent ones beyond `max_open - 1`, in the same transaction.
+    virtual void open_run(UserId user, const RunTicket& ticket, std::size_t max_open) = 0;
+    virtual std::optional<RunRecord> find_run(std::string_view run_id) = 0;
+    // In one transaction: spends the run (still unspent), keeps it as the user's best verified
+    // run when it beats the best (a tie keeps the earlier), and answers the resulting best
+    // verified score. Nothing when the run was spent already: find_run tells by what.
+    virtual std::optional<std::uint32_t> spend_run(UserId user, const VerifiedRun& run) = 0;
+    // Records a proved achievement once per run: true when it was newly earned by the first
+    // post of this run and achievement, false when already earned then; a repeat answers the
+    // first post's value. Nothing when the run is gone (expired or dropped meanwhile).
+    virtual std::optional<bool> record_run_achievement(UserId user, std::string_view run_id,
+                                                       int achievement) = 0;
+    virtual std::optional<BestRun> best_run(UserId user) = 0;
+    // Nothing for an unknown user.
+    virtual std::optional<Profile> profile(UserId user) = 0;
+    virtual AchievementCounts achievement_counts() = 0;
     // The user of an unexpired session.
     virtual std::optional<SessionOwner> session_owner(std::string_view token_hash,
                                                       std::int64_t now) = 0;

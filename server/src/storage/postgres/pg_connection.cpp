@@ -23,6 +23,10 @@ long long PgResult::integer(int row, int column) const {
     return std::strtoll(PQgetvalue(result_.get(), row, column), nullptr, 10);
 }
 
+bool PgResult::is_null(int row, int column) const {
+    return PQgetisnull(result_.get(), row, column) == 1;
+}
+
 int PgResult::changed_rows() const {
     return std::atoi(PQcmdTuples(result_.get()));
 }

@@ -17,6 +17,7 @@ class PgResult {
     bool empty() const { return rows() == 0; }
     std::string text(int row, int column) const;
     long long integer(int row, int column) const;
+    bool is_null(int row, int column) const;
     // Rows changed by an insert, update or delete.
     int changed_rows() const;
 

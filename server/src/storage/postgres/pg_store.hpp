@@ -23,8 +23,6 @@ class PgStore final : public Store {
     std::optional<Account> find_account(const UserName& name) override;
     std::vector<RankedUser> top_users(std::size_t limit) override;
     std::optional<std::vector<int>> achievements(const UserName& name) override;
-    bool record_achievement(UserId user, int achievement) override;
-    std::uint32_t raise_top_score(UserId user, std::uint32_t score) override;
     void open_session(const SessionGrant& grant) override;
     std::optional<SessionOwner> session_owner(std::string_view token_hash,
                                               std::int64_t now) override;
@@ -32,6 +30,15 @@ class PgStore final : public Store {
     std::size_t purge_expired_sessions(std::int64_t now) override;
     void ping() override;
     std::vector<NameCollision> username_collisions() override;
+    std::vector<RankedUser> verified_scores() override;
+    void open_run(UserId user, const RunTicket& ticket, std::size_t max_open) override;
+    std::optional<RunRecord> find_run(std::string_view run_id) override;
+    std::optional<std::uint32_t> spend_run(UserId user, const VerifiedRun& verified) override;
+    std::optional<bool> record_run_achievement(UserId user, std::string_view run_id,
+                                               int achievement) override;
+    std::optional<BestRun> best_run(UserId user) override;
+    std::optional<Profile> profile(UserId user) override;
+    AchievementCounts achievement_counts() override;
 
   private:
     class Lease;

@@ -56,6 +56,10 @@ std::string SqliteQuery::text(int column) const {
                  : std::string();
 }
 
+bool SqliteQuery::is_null(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
 void SqliteConnection::CloseHandle::operator()(sqlite3* handle) const {
     sqlite3_close(handle);
 }

@@ -28,6 +28,7 @@ class SqliteQuery {
     bool step();
     std::int64_t integer(int column) const;
     std::string text(int column) const;
+    bool is_null(int column) const;
 
   private:
     sqlite3_stmt* statement_;

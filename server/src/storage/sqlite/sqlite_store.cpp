@@ -1,6 +1,7 @@
 #include "storage/sqlite/sqlite_store.hpp"
 
 #include <array>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,40 @@ constexpr std::array migrations{
     CREATE TABLE username_collisions (
         user_id INTEGER PRIMARY KEY REFERENCES users (id),
         holder_id INTEGER NOT NULL REFERENCES users (id)
+    );
+    )sql",
+    // Verified runs. top_score stays as it was, now unverified: only verified_score ranks.
+    R"sql(
+    ALTER TABLE users ADD COLUMN verified_score INTEGER
+        CHECK (verified_score BETWEEN 0 AND 4294967295);
+    ALTER TABLE users ADD COLUMN games_played INTEGER NOT NULL DEFAULT 0;
+    DROP INDEX users_by_rank;
+    CREATE INDEX users_by_verified_rank ON users (verified_score DESC, username)
+        WHERE verified_score IS NOT NULL;
+    CREATE TABLE runs (
+        id INTEGER PRIMARY KEY,
+        run_id TEXT NOT NULL UNIQUE,
+        user_id INTEGER NOT NULL REFERENCES users (id),
+        seed TEXT NOT NULL,
+        issued_at INTEGER NOT NULL,
+        expires_at INTEGER NOT NULL,
+        spent_score INTEGER,
+        spent_digest TEXT,
+        spent_top_score INTEGER
+    );
+    CREATE INDEX runs_by_user ON runs (user_id, id);
+    CREATE TABLE run_achievements (
+        run_id TEXT NOT NULL REFERENCES runs (run_id) ON DELETE CASCADE,
+        achievement INTEGER NOT NULL CHECK (achievement BETWEEN 1 AND 7),
+        newly INTEGER NOT NULL,
+        PRIMARY KEY (run_id, achievement)
+    ) WITHOUT ROWID;
+    CREATE TABLE best_runs (
+        user_id INTEGER PRIMARY KEY REFERENCES users (id),
+        seed TEXT NOT NULL,
+        rules_identity TEXT NOT NULL,
+        recorded_at TEXT NOT NULL,
+        recording TEXT NOT NULL
     );
     )sql",
 };
@@ -98,6 +133,29 @@ void migrate(SqliteConnection& connection, const UsernameKeyFunction& username_k
     }
 }
 
+// Runs `work` between BEGIN and COMMIT on `connection`, rolling back when it throws.
+template <typename Work>
+auto in_transaction(SqliteConnection& connection, const char* begin, Work&& work) {
+    connection.execute(begin);
+    try {
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            connection.execute("COMMIT");
+        } else {
+            auto result = work();
+            connection.execute("COMMIT");
+            return result;
+        }
+    } catch (...) {
+        connection.execute("ROLLBACK");
+        throw;
+    }
+}
+
+std::uint64_t seed_from_text(const std::string& text) {
+    return std::stoull(text);
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(std::string path, const UsernameKeyFunction& username_key)
@@ -106,6 +164,7 @@ SqliteStore::SqliteStore(std::string path, const UsernameKeyFunction& username_k
     writer_.execute("PRAGMA synchronous = NORMAL");
     migrate(writer_, username_key);
     writer_.execute("DELETE FROM sessions WHERE expires_at < unixepoch()");
+    writer_.execute("DELETE FROM runs WHERE expires_at < unixepoch()");
 }
 
 SqliteConnection& SqliteStore::reader() {
@@ -150,8 +209,18 @@ std::optional<Account> SqliteStore::find_account(const UserName& name) {
 
 std::vector<RankedUser> SqliteStore::top_users(std::size_t limit) {
     auto select = reader().query(
-        "SELECT username, top_score FROM users ORDER BY top_score DESC, username LIMIT ?");
+        "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL "
+        "ORDER BY verified_score DESC, username LIMIT ?");
     select.bind(1, static_cast<std::int64_t>(limit));
+    std::vector<RankedUser> users;
+    while (select.step())
+        users.push_back({select.text(0), static_cast<std::uint32_t>(select.integer(1))});
+    return users;
+}
+
+std::vector<RankedUser> SqliteStore::verified_scores() {
+    auto select = reader().query(
+        "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL");
     std::vector<RankedUser> users;
     while (select.step())
         users.push_back({select.text(0), static_cast<std::uint32_t>(select.integer(1))});
@@ -184,30 +253,6 @@ std::optional<std::vector<int>> SqliteStore::achievements(const UserName& name) 
         connection.execute("ROLLBACK");
         throw;
     }
-}
-
-bool SqliteStore::record_achievement(UserId user, int achievement) {
-    const std::lock_guard lock(writer_mutex_);
-    writer_
-        .query(
-            "INSERT INTO achievements (user_id, achievement) VALUES (?, ?) ON CONFLICT DO NOTHING")
-        .bind(1, user)
-        .bind(2, static_cast<std::int64_t>(achievement))
-        .step();
-    return writer_.changes() == 1;
-}
-
-std::uint32_t SqliteStore::raise_top_score(UserId user, std::uint32_t score) {
-    const std::lock_guard lock(writer_mutex_);
-    auto update = writer_.query(
-        "UPDATE users SET top_score = max(top_score, ?) WHERE id = ? RETURNING top_score");
-    if (!update.bind(1, static_cast<std::int64_t>(score)).bind(2, user).step()) {
-        throw StoreError("sqlite: no user with id " + std::to_string(user));
-    }
-    const auto top = static_cast<std::uint32_t>(update.integer(0));
-    while (update.step()) {
-    }
-    return top;
 }
 
 void SqliteStore::open_session(const SessionGrant& grant) {
@@ -252,6 +297,170 @@ std::vector<NameCollision> SqliteStore::username_collisions() {
     std::vector<NameCollision> collisions;
     while (select.step()) collisions.push_back({select.integer(0), select.text(1), select.text(2)});
     return collisions;
+}
+
+void SqliteStore::open_run(UserId user, const RunTicket& ticket, std::size_t max_open) {
+    const std::lock_guard lock(writer_mutex_);
+    in_transaction(writer_, "BEGIN IMMEDIATE", [&] {
+        writer_.query("DELETE FROM runs WHERE user_id = ? AND expires_at <= ?")
+            .bind(1, user)
+            .bind(2, ticket.issued_at)
+            .step();
+        writer_
+            .query(
+                "DELETE FROM runs WHERE id IN (SELECT id FROM runs WHERE user_id = ? AND "
+                "spent_score IS NULL ORDER BY id DESC LIMIT -1 OFFSET ?)")
+            .bind(1, user)
+            .bind(2, static_cast<std::int64_t>(max_open - 1))
+            .step();
+        writer_
+            .query(
+                "INSERT INTO runs (run_id, user_id, seed, issued_at, expires_at) VALUES (?, ?, ?, "
+                "?, ?)")
+            .bind(1, ticket.run_id)
+            .bind(2, user)
+            .bind(3, std::to_string(ticket.seed))
+            .bind(4, ticket.issued_at)
+            .bind(5, ticket.expires_at)
+            .step();
+        writer_.query("UPDATE users SET games_played = games_played + 1 WHERE id = ?")
+            .bind(1, user)
+            .step();
+    });
+}
+
+std::optional<RunRecord> SqliteStore::find_run(std::string_view run_id) {
+    auto select = reader().query(
+        "SELECT user_id, seed, expires_at, spent_score, spent_digest, spent_top_score FROM runs "
+        "WHERE run_id = ?");
+    if (!select.bind(1, run_id).step()) return std::nullopt;
+    RunRecord run{select.integer(0), seed_from_text(select.text(1)), select.integer(2), {}};
+    if (!select.is_null(3)) {
+        run.spent = SpentRun{static_cast<std::uint32_t>(select.integer(3)), select.text(4),
+                             static_cast<std::uint32_t>(select.integer(5))};
+    }
+    return run;
+}
+
+std::optional<std::uint32_t> SqliteStore::spend_run(UserId user, const VerifiedRun& run) {
+    const std::lock_guard lock(writer_mutex_);
+    return in_transaction(writer_, "BEGIN IMMEDIATE", [&]() -> std::optional<std::uint32_t> {
+        std::optional<std::uint32_t> best;
+        {
+            auto select = writer_.query("SELECT verified_score FROM users WHERE id = ?");
+            if (!select.bind(1, user).step())
+                throw StoreError("sqlite: no user with id " + std::to_string(user));
+            if (!select.is_null(0)) best = static_cast<std::uint32_t>(select.integer(0));
+        }
+        const bool better = !best || run.score > *best;
+        const std::uint32_t top = better ? run.score : *best;
+        writer_
+            .query(
+                "UPDATE runs SET spent_score = ?, spent_digest = ?, spent_top_score = ? WHERE "
+                "run_id = ? AND user_id = ? AND spent_score IS NULL")
+            .bind(1, static_cast<std::int64_t>(run.score))
+            .bind(2, run.recording_digest)
+            .bind(3, static_cast<std::int64_t>(top))
+            .bind(4, run.run_id)
+            .bind(5, user)
+            .step();
+        if (writer_.changes() != 1) return std::nullopt;
+        if (better) {
+            writer_
+                .query(
+                    "UPDATE users SET verified_score = ?1, top_score = max(top_score, ?1) WHERE "
+                    "id = ?2")
+                .bind(1, static_cast<std::int64_t>(run.score))
+                .bind(2, user)
+                .step();
+            writer_
+                .query(
+                    "INSERT INTO best_runs (user_id, seed, rules_identity, recorded_at, "
+                    "recording) VALUES (?, ?, ?, ?, ?) ON CONFLICT (user_id) DO UPDATE SET seed "
+                    "= excluded.seed, rules_identity = excluded.rules_identity, recorded_at = "
+                    "excluded.recorded_at, recording = excluded.recording")
+                .bind(1, user)
+                .bind(2, std::to_string(run.seed))
+                .bind(3, run.rules_identity)
+                .bind(4, run.recorded_at)
+                .bind(5, run.recording)
+                .step();
+        }
+        return top;
+    });
+}
+
+std::optional<bool> SqliteStore::record_run_achievement(UserId user, std::string_view run_id,
+                                                        int achievement) {
+    const std::lock_guard lock(writer_mutex_);
+    return in_transaction(writer_, "BEGIN IMMEDIATE", [&]() -> std::optional<bool> {
+        if (!writer_.query("SELECT 1 FROM runs WHERE run_id = ?").bind(1, run_id).step())
+            return std::nullopt;
+        {
+            auto first = writer_.query(
+                "SELECT newly FROM run_achievements WHERE run_id = ? AND achievement = ?");
+            if (first.bind(1, run_id).bind(2, static_cast<std::int64_t>(achievement)).step())
+                return first.integer(0) != 0;
+        }
+        writer_
+            .query(
+                "INSERT INTO achievements (user_id, achievement) VALUES (?, ?) ON CONFLICT DO "
+                "NOTHING")
+            .bind(1, user)
+            .bind(2, static_cast<std::int64_t>(achievement))
+            .step();
+        const bool newly = writer_.changes() == 1;
+        writer_.query("INSERT INTO run_achievements (run_id, achievement, newly) VALUES (?, ?, ?)")
+            .bind(1, run_id)
+            .bind(2, static_cast<std::int64_t>(achievement))
+            .bind(3, std::int64_t{newly})
+            .step();
+        return newly;
+    });
+}
+
+std::optional<BestRun> SqliteStore::best_run(UserId user) {
+    auto select = reader().query(
+        "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
+        "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON users.id = "
+        "best_runs.user_id WHERE users.id = ?");
+    if (!select.bind(1, user).step()) return std::nullopt;
+    return BestRun{seed_from_text(select.text(0)), select.text(1),
+                   static_cast<std::uint32_t>(select.integer(2)), select.text(3), select.text(4)};
+}
+
+std::optional<Profile> SqliteStore::profile(UserId user) {
+    auto select = reader().query(
+        "SELECT users.created_at, users.games_played, users.verified_score, "
+        "coalesce(best_runs.recorded_at, '') FROM users LEFT JOIN best_runs ON best_runs.user_id "
+        "= users.id WHERE users.id = ?");
+    if (!select.bind(1, user).step()) return std::nullopt;
+    Profile found{select.text(0), static_cast<std::uint64_t>(select.integer(1)), std::nullopt,
+                  select.text(3)};
+    if (!select.is_null(2)) found.verified_score = static_cast<std::uint32_t>(select.integer(2));
+    return found;
+}
+
+AchievementCounts SqliteStore::achievement_counts() {
+    auto& connection = reader();
+    // One read transaction: the counts and the number of players from one moment.
+    return in_transaction(connection, "BEGIN", [&] {
+        AchievementCounts counts;
+        {
+            auto players = connection.query("SELECT count(*) FROM users");
+            players.step();
+            counts.players = static_cast<std::uint64_t>(players.integer(0));
+        }
+        auto earned =
+            connection.query("SELECT achievement, count(*) FROM achievements GROUP BY achievement");
+        while (earned.step()) {
+            const auto id = earned.integer(0);
+            if (id >= 1 && id <= 7)
+                counts.earned[static_cast<std::size_t>(id - 1)] =
+                    static_cast<std::uint64_t>(earned.integer(1));
+        }
+        return counts;
+    });
 }
 
 }  // namespace hexbuster::storage

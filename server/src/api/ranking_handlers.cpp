@@ -1,0 +1,72 @@
+#include "api/ranking_handlers.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "accounts/account_rules.hpp"
+#include "api/responses.hpp"
+
+namespace hexbuster::api {
+namespace {
+
+constexpr std::size_t neighbours = 5;
+
+nlohmann::json rank_or_null(const std::optional<std::uint64_t>& rank) {
+    return rank ? nlohmann::json(*rank) : nlohmann::json(nullptr);
+}
+
+}  // namespace
+
+void user_rank(Service& service, const http::Request&, const PathParameters& path,
+               http::Respond respond) {
+    const auto name = accounts::username_for_lookup(path[0]);
+    const auto account = name ? service.store.find_account(*name) : std::nullopt;
+    if (!account) {
+        respond(error_response(http::Status::not_found, "no such user"));
+        return;
+    }
+    if (const auto standing = service.ranks.standing(account->username, neighbours)) {
+        auto around = nlohmann::json::array();
+        for (const auto& placed : standing->around) {
+            around.push_back({{"rank", placed.rank},
+                              {"username", placed.username},
+                              {"topScore", placed.top_score}});
+        }
+        respond(json_response(http::Status::ok, {{"rank", standing->player.rank},
+                                                 {"topScore", standing->player.top_score},
+                                                 {"around", around}}));
+        return;
+    }
+    // Not ranked: no verified score yet.
+    respond(json_response(
+        http::Status::ok,
+        {{"rank", nullptr}, {"topScore", nullptr}, {"around", nlohmann::json::array()}}));
+}
+
+void achievement_stats(Service& service, const http::Request&, const PathParameters&,
+                       http::Respond respond) {
+    http::Response response;
+    response.body = *service.achievement_stats.json();
+    respond(std::move(response));
+}
+
+void user_profile(Service& service, const http::Request&, const PathParameters& path,
+                  http::Respond respond) {
+    const auto name = accounts::username_for_lookup(path[0]);
+    const auto account = name ? service.store.find_account(*name) : std::nullopt;
+    const auto profile = account ? service.store.profile(account->id) : std::nullopt;
+    if (!profile) {
+        respond(error_response(http::Status::not_found, "no such user"));
+        return;
+    }
+    const auto best = profile->verified_score ? nlohmann::json{{"score", *profile->verified_score},
+                                                               {"date", profile->verified_at}}
+                                              : nlohmann::json(nullptr);
+    respond(json_response(http::Status::ok,
+                          {{"username", account->username},
+                           {"createdAt", profile->created_at},
+                           {"gamesPlayed", profile->games_played},
+                           {"verifiedBest", best},
+                           {"rank", rank_or_null(service.ranks.rank(account->username))}}));
+}
+
+}  // namespace hexbuster::api

@@ -1,0 +1,247 @@
+#include "api/run_handlers.hpp"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "accounts/account_rules.hpp"
+#include "api/failure_answers.hpp"
+#include "api/json_body.hpp"
+#include "api/request_target.hpp"
+#include "api/responses.hpp"
+#include "api/session_guard.hpp"
+#include "clock/utc_clock.hpp"
+#include "runs/recording_bytes.hpp"
+#include "runs/run_checks.hpp"
+#include "runs/run_ticket.hpp"
+
+namespace hexbuster::api {
+namespace {
+
+constexpr int achievement_count = 7;
+// Room for the JSON around the recording: the keys and a run id.
+constexpr std::uint64_t proof_envelope_bytes = 1024;
+
+http::Response unprocessable(std::string_view reason) {
+    return error_response(http::Status::unprocessable_entity, reason);
+}
+
+// A post whose sender may write to the user's records and whose ticket holds.
+struct TicketedPost {
+    storage::SessionOwner owner;
+    RunProof proof;
+    storage::RunRecord run;
+};
+
+std::variant<TicketedPost, http::Response> read_ticketed_post(Service& service,
+                                                              const http::Request& request,
+                                                              storage::SessionOwner owner) {
+    auto read = read_run_proof(request.body);
+    if (auto* problem = std::get_if<std::string>(&read))
+        return error_response(http::Status::bad_request, *problem);
+    auto proof = std::get<RunProof>(std::move(read));
+    auto run = service.store.find_run(proof.run_id);
+    if (auto problem = runs::ticket_problem(run, owner.id, clock::unix_seconds()))
+        return unprocessable(*problem);
+    return TicketedPost{std::move(owner), std::move(proof), std::move(*run)};
+}
+
+// The recording's bytes once it is readable, made by these rules and from the ticket's seed.
+std::variant<std::vector<std::uint8_t>, http::Response> checked_recording(
+    Service& service, const TicketedPost& post) {
+    if (!post.proof.recording)
+        return error_response(http::Status::bad_request, "recording must be a string");
+    auto bytes = runs::decode_recording(*post.proof.recording,
+                                        service.replayer.limits().max_recording_bytes);
+    if (!bytes) {
+        return unprocessable("the recording is not base64 or is longer than " +
+                             std::to_string(service.replayer.limits().max_recording_bytes) +
+                             " bytes");
+    }
+    const auto header = replay::read_header(*bytes);
+    if (const auto* refusal = std::get_if<replay::Refusal>(&header))
+        return unprocessable(refusal->reason);
+    if (auto problem = runs::header_problem(std::get<replay::Header>(header), post.run.seed))
+        return unprocessable(*problem);
+    return std::move(*bytes);
+}
+
+// Replays on the replay pool and answers there with what `verdict` makes of the outcome; 503
+// when the pool is full, 422 when the replay refuses the recording.
+void replay_then(Service& service, std::vector<std::uint8_t> recording,
+                 const http::Respond& respond,
+                 std::function<http::Response(const replay::Outcome&)> verdict) {
+    const bool queued = service.replayer.try_replay(
+        std::move(recording),
+        [respond, verdict = std::move(verdict)](const runs::ReplayResult& result) {
+            answer_failures(respond, [&] {
+                if (const auto* refusal = std::get_if<replay::Refusal>(&result))
+                    respond(unprocessable(refusal->reason));
+                else
+                    respond(verdict(std::get<replay::Outcome>(result)));
+            });
+        });
+    if (!queued) respond(busy_response());
+}
+
+http::Response achievement_answer(Service& service, const TicketedPost& post, int achievement) {
+    const auto newly =
+        service.store.record_run_achievement(post.owner.id, post.proof.run_id, achievement);
+    if (!newly) return unprocessable("unknown run: start a new game");
+    if (!*newly) return error_response(http::Status::conflict, "achievement already earned");
+    service.achievement_stats.achievement_earned(achievement);
+    return json_response(http::Status::created, {{"id", achievement}});
+}
+
+http::Response score_answer(std::uint32_t top_score) {
+    return json_response(http::Status::ok, {{"topScore", top_score}, {"verified", true}});
+}
+
+// A spent run answers its first answer again when the post repeats it exactly.
+http::Response spent_answer(const storage::SpentRun& spent, std::uint32_t score,
+                            const std::string& digest) {
+    if (spent.score != score || spent.recording_digest != digest)
+        return unprocessable("this run has already been scored");
+    return score_answer(spent.top_score);
+}
+
+http::Response verified_score_answer(Service& service, const TicketedPost& post,
+                                     std::uint32_t score,
+                                     const std::vector<std::uint8_t>& recording,
+                                     const std::string& digest) {
+    const storage::VerifiedRun verified{post.proof.run_id,
+                                        post.run.seed,
+                                        std::string(replay::rules_identity()),
+                                        score,
+                                        clock::utc_timestamp(),
+                                        runs::encode_recording(recording),
+                                        digest};
+    const auto top_score = service.store.spend_run(post.owner.id, verified);
+    if (!top_score) {
+        // Spent meanwhile by a post of its own (a retry racing the first): answer as it did.
+        const auto run = service.store.find_run(post.proof.run_id);
+        if (!run || !run->spent) return unprocessable("unknown run: start a new game");
+        return spent_answer(*run->spent, score, digest);
+    }
+    service.leaderboard.top_score_reached(*top_score);
+    service.ranks.score_reached(post.owner.username, *top_score);
+    return score_answer(*top_score);
+}
+
+}  // namespace
+
+std::uint64_t run_post_body_limit(const Service& service) {
+    return (service.replayer.limits().max_recording_bytes + 2) / 3 * 4 + proof_envelope_bytes;
+}
+
+void take_run_ticket(Service& service, const http::Request& request, const PathParameters& path,
+                     http::Respond respond) {
+    auto authorized = authorize(service, request, path[0]);
+    if (auto* refusal = std::get_if<http::Response>(&authorized)) {
+        respond(std::move(*refusal));
+        return;
+    }
+    const auto ticket = runs::new_ticket(clock::unix_seconds());
+    service.store.open_run(std::get<storage::SessionOwner>(authorized).id, ticket,
+                           runs::max_open_tickets);
+    respond(json_response(http::Status::created,
+                          {{"run", ticket.run_id}, {"seed", std::to_string(ticket.seed)}}));
+}
+
+void record_achievement(Service& service, const http::Request& request, const PathParameters& path,
+                        http::Respond respond) {
+    auto authorized = authorize(service, request, path[0]);
+    if (auto* refusal = std::get_if<http::Response>(&authorized)) {
+        respond(std::move(*refusal));
+        return;
+    }
+    const auto id = parse_decimal(path[1], achievement_count);
+    if (!id || *id < 1) {
+        respond(error_response(http::Status::bad_request, "achievement id must be 1 to 7"));
+        return;
+    }
+    const auto achievement = static_cast<int>(*id);
+    auto ticketed = read_ticketed_post(service, request,
+                                       std::get<storage::SessionOwner>(std::move(authorized)));
+    if (auto* refusal = std::get_if<http::Response>(&ticketed)) {
+        respond(std::move(*refusal));
+        return;
+    }
+    auto post = std::get<TicketedPost>(std::move(ticketed));
+    // Every game posts 1 as it starts: the user's own valid ticket is proof enough.
+    if (achievement == 1) {
+        respond(achievement_answer(service, post, achievement));
+        return;
+    }
+    auto recording = checked_recording(service, post);
+    if (auto* refusal = std::get_if<http::Response>(&recording)) {
+        respond(std::move(*refusal));
+        return;
+    }
+    replay_then(service, std::get<std::vector<std::uint8_t>>(std::move(recording)), respond,
+                [&service, post, achievement](const replay::Outcome& outcome) {
+                    if (auto problem = runs::achievement_problem(outcome, achievement))
+                        return unprocessable(*problem);
+                    return achievement_answer(service, post, achievement);
+                });
+}
+
+void record_score(Service& service, const http::Request& request, const PathParameters& path,
+                  http::Respond respond) {
+    auto authorized = authorize(service, request, path[0]);
+    if (auto* refusal = std::get_if<http::Response>(&authorized)) {
+        respond(std::move(*refusal));
+        return;
+    }
+    const auto parsed = parse_decimal(path[1], std::numeric_limits<std::uint32_t>::max());
+    if (!parsed) {
+        respond(error_response(http::Status::bad_request,
+                               "score must be a whole number from 0 to 4294967295"));
+        return;
+    }
+    const auto score = static_cast<std::uint32_t>(*parsed);
+    auto ticketed = read_ticketed_post(service, request,
+                                       std::get<storage::SessionOwner>(std::move(authorized)));
+    if (auto* refusal = std::get_if<http::Response>(&ticketed)) {
+        respond(std::move(*refusal));
+        return;
+    }
+    auto post = std::get<TicketedPost>(std::move(ticketed));
+    auto checked = checked_recording(service, post);
+    if (auto* refusal = std::get_if<http::Response>(&checked)) {
+        respond(std::move(*refusal));
+        return;
+    }
+    auto recording = std::get<std::vector<std::uint8_t>>(std::move(checked));
+    auto digest = runs::recording_digest(recording);
+    if (post.run.spent) {
+        respond(spent_answer(*post.run.spent, score, digest));
+        return;
+    }
+    replay_then(service, recording, respond,
+                [&service, post, score, recording,
+                 digest = std::move(digest)](const replay::Outcome& outcome) {
+                    if (auto problem = runs::score_problem(outcome, score))
+                        return unprocessable(*problem);
+                    return verified_score_answer(service, post, score, recording, digest);
+                });
+}
+
+void best_run(Service& service, const http::Request&, const PathParameters& path,
+              http::Respond respond) {
+    const auto name = accounts::username_for_lookup(path[0]);
+    const auto account = name ? service.store.find_account(*name) : std::nullopt;
+    const auto run = account ? service.store.best_run(account->id) : std::nullopt;
+    if (!run) {
+        respond(error_response(http::Status::not_found, "no verified run for this user"));
+        return;
+    }
+    respond(json_response(http::Status::ok, {{"username", account->username},
+                                             {"seed", std::to_string(run->seed)},
+                                             {"rules", run->rules_identity},
+                                             {"score", run->score},
+                                             {"date", run->recorded_at},
+                                             {"recording", run->recording}}));
+}
+
+}  // namespace hexbuster::api

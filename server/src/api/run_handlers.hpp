@@ -1,0 +1,33 @@
+#pragma once
+// Runs: the ticket a game starts from, the writes that a replay of the run must prove, and the
+// best verified run of a player.
+
+#include "api/router.hpp"
+#include "api/service.hpp"
+
+namespace hexbuster::api {
+
+// The largest body of a run-carrying post: the recording limit in base64, and the JSON around.
+std::uint64_t run_post_body_limit(const Service& service);
+
+// POST /users/{username}/runs: 201 {"run", "seed"} (the seed in decimal).
+void take_run_ticket(Service& service, const http::Request& request, const PathParameters& path,
+                     http::Respond respond);
+
+// POST /users/{username}/achievements/{id} with {"run", "recording"}: 201 {"id"} newly earned,
+// 409 already earned, 422 when the run does not prove it (achievement 1: a valid ticket of this
+// user proves it, no recording needed).
+void record_achievement(Service& service, const http::Request& request, const PathParameters& path,
+                        http::Respond respond);
+
+// POST /users/{username}/score/{score} with {"run", "recording"}: 200 {"topScore", "verified"}
+// when the replay ends with that very score; 422 otherwise. Spends the run; a repeat of the same
+// post answers the first answer again.
+void record_score(Service& service, const http::Request& request, const PathParameters& path,
+                  http::Respond respond);
+
+// GET /users/{username}/runs/best: the best verified run with its recording; 404 without one.
+void best_run(Service& service, const http::Request& request, const PathParameters& path,
+              http::Respond respond);
+
+}  // namespace hexbuster::api
