@@ -35,12 +35,20 @@ function backToBoard() {
   window.location.assign(paths.leaderboard);
 }
 
-/** The bridge of a watched run: the game's reports change nothing, its end returns to the board. */
-const watchBridge: GameBridge = {
-  postAchievement: () => undefined,
-  updateScore: () => undefined,
-  endGame: backToBoard,
-};
+/**
+ * The bridge of a watched run: the game's reports change nothing, its end returns to the board.
+ * The HUD counts a wounding hit only at the next kill, so the score the run ends with is shown in
+ * the banner: the viewer sees the score the playback reached, hits after the last kill included.
+ */
+function watchBridge(banner: HTMLElement, username: string): GameBridge {
+  return {
+    postAchievement: () => undefined,
+    updateScore: (score) => {
+      banner.textContent = `The run of ${username} ended at ${score} pt`;
+    },
+    endGame: backToBoard,
+  };
+}
 
 async function fetchBestRun(username: string): Promise<BestRun | string> {
   const url = `${host().backend}/users/${encodeURIComponent(username)}/runs/best`;
@@ -76,7 +84,7 @@ export async function watchBestRun(
     const game = await startGame({
       canvas,
       wasmUrl,
-      bridge: () => watchBridge,
+      bridge: () => watchBridge(banner, run.username),
       start: { watch: bytesOfBase64(run.recording) },
     });
     await game.ended;
