@@ -240,8 +240,16 @@ TEST_F(WebEdition, RefusesWritesFromAnotherSiteAndAllowsNoOtherOrigin) {
             EXPECT_EQ(reply.headers.count("set-cookie"), 0U) << origin.name;
         }
     }
-    const auto users = Json::parse(ask(port(), "GET", "/users").body);
-    EXPECT_EQ(users.size(), 2U) << "only the two allowed sign-ups made accounts: " << users;
+    // Only the two allowed sign-ups made accounts (the board lists verified scores only, so ask
+    // for each profile).
+    for (const auto& origin : cases) {
+        std::string name = origin.name;
+        if (const auto space = name.find(' '); space != std::string::npos) {
+            name.replace(space, 1, "%20");
+        }
+        const auto profile = ask(port(), "GET", "/users/" + name + "/profile");
+        EXPECT_EQ(profile.status, origin.status == 403 ? 404 : 200) << origin.name;
+    }
 
     const auto preflight =
         ask(port(), "OPTIONS", "/user/signin",
