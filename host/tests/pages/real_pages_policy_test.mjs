@@ -59,6 +59,8 @@ const user = {
 };
 // Every backend call answered as a healthy backend would, without one.
 const backendAnswer = (url, method) => {
+  if (method === "POST" && /\/runs$/.test(url))
+    return { status: 201, text: '{"run":"policy-run","seed":"42"}' };
   if (method === "POST" && /\/achievements\/\d+$/.test(url))
     return { status: 201, text: '{"id":1}' };
   if (/\/users$/.test(url))
@@ -162,7 +164,7 @@ test("the play page runs the game module and shows an unlock toast under the pol
     const { data } = canvas.getContext("2d").getImageData(397, 397, 1, 1);
     return data[0] + data[1] + data[2] > 0;
   });
-  // The game posts achievement 1 at its start; the stand-in backend records it, so it is toasted.
+  // The game posts achievement 1 at its start with the stand-in's ticket; it is recorded, so toasted.
   await page.locator(".toast-div img").first().waitFor();
   await page.waitForTimeout(500); // the toast's entry transition, for the screenshot
   await page.screenshot({ path: join(shots, "play.png") });
