@@ -54,7 +54,7 @@ void setup(engine::World& world, engine::Commands& commands) {
                          TextSection{"/2", 17, Color::white()}}},
                    at(245, -360, 10), RiffleModeDisabled{}, engine::Visibility::Hidden);
 
-    engine::bridge::post_achievement(1);
+    engine::bridge::post_achievement(world, 1);
 }
 
 void build_game(engine::App& app) {

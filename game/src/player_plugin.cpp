@@ -62,6 +62,8 @@ void request_reload(Player& player, engine::Sprite& sprite, engine::Commands& co
 
 void fire(engine::World& world, engine::Commands& commands, Player& player,
           const engine::Transform& transform, bool shift_held) {
+    // Deliberate: every shot logs "reloading" (the shot's own cool-down), not only a reload.
+    engine::log::info(world, "reloading");
     player.shoot(shift_held);
     // Outside rifle mode too: the flag is what costs rifle mode at the next reload.
     if (shift_held) player.fast_fire_used = true;
@@ -128,14 +130,12 @@ void update_riffle_mode(engine::World& world, Player& player) {
 
 }  // namespace
 
-void stop_on_broken_hud() {
-    engine::log::error("the scene lost a HUD text it was set up with");
+void stop_on_broken_hud(engine::World& world) {
+    engine::log::error(world, "the scene lost a HUD text it was set up with");
     std::abort();
 }
 
 void Player::shoot(bool shift_held) {
-    // Deliberate: every shot logs "reloading" (the shot's own cool-down), not only a reload.
-    engine::log::info("reloading");
     const bool fast = riffle_mode && shift_held;
     timer = once(fast ? 50 : 250);
     state = PlayerState::Shooting;
