@@ -24,7 +24,7 @@ App::App(std::unique_ptr<Platform> platform, uint64_t seed)
 }
 
 App& App::set_window(WindowSettings settings) {
-    window_settings_ = std::move(settings);
+    window_settings_ = settings;
     Window& window = world_.resource<Window>();
     window.scale_factor = window_settings_.scale_factor;
     window.physical_width = static_cast<float>(window_settings_.width) * window.scale_factor;
