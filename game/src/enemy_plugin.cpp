@@ -220,14 +220,7 @@ void kill(KillContext& context, engine::Entity entity, const Enemy& enemy,
         engine::bridge::post_achievement(context.world, 2);
     }
 
-    Player& player = context.player;
-    if (player.riffle_mode) {
-        player.riffle_kills = -1;
-    } else if (player.riffle_kills < 2) {
-        ++player.riffle_kills;
-        hud<engine::Text, RiffleModeDisabled>(context.world).sections.at(1).value =
-            std::to_string(player.riffle_kills);
-    }
+    count_riffle_kill(context.world, context.player);
     const Sounds& sounds = context.sounds;
     play_once(context.commands,
               enemy.kind.is_monster_face() ? sounds.monster_death : sounds.troll_hurt_2, 1.0f);

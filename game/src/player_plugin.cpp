@@ -111,24 +111,24 @@ void update_riffle_mode(engine::World& world, Player& player) {
         player.bullets = std::max(player.bullets, riffle_refill);
         show_shots_left(world, player.bullets);
     }
-    auto& ready = hud<engine::Visibility, RiffleModeEnabled>(world);
-    auto& kill_counter = hud<engine::Visibility, RiffleModeDisabled>(world);
-    if (player.riffle_mode) {
-        player.riffle_kills = -1;
-        ready = engine::Visibility::Visible;
-        kill_counter = engine::Visibility::Hidden;
-    } else {
-        if (player.riffle_kills < 2) {
-            ++player.riffle_kills;
-            hud<engine::Text, RiffleModeDisabled>(world).sections.at(1).value =
-                std::to_string(player.riffle_kills);
-        }
-        ready = engine::Visibility::Hidden;
-        kill_counter = engine::Visibility::Visible;
-    }
+    count_riffle_kill(world, player);
+    hud<engine::Visibility, RiffleModeEnabled>(world) =
+        player.riffle_mode ? engine::Visibility::Visible : engine::Visibility::Hidden;
+    hud<engine::Visibility, RiffleModeDisabled>(world) =
+        player.riffle_mode ? engine::Visibility::Hidden : engine::Visibility::Visible;
 }
 
 }  // namespace
+
+void count_riffle_kill(engine::World& world, Player& player) {
+    if (player.riffle_mode) {
+        player.riffle_kills = -1;
+    } else if (player.riffle_kills < 2) {
+        ++player.riffle_kills;
+        hud<engine::Text, RiffleModeDisabled>(world).sections.at(1).value =
+            std::to_string(player.riffle_kills);
+    }
+}
 
 void stop_on_broken_hud(engine::World& world) {
     engine::log::error(world, "the scene lost a HUD text it was set up with");

@@ -79,6 +79,11 @@ C& hud(engine::World& world) {
     return std::get<1>(*found);
 }
 
+/// The rifle-kill bookkeeping, after a kill and when rifle mode is looked at again: while rifle
+/// mode is on the count rests at -1; otherwise it counts up to 2 (the kills that bring rifle mode
+/// back) and the kill counter text shows it.
+void count_riffle_kill(engine::World& world, Player& player);
+
 struct PlayerPlugin {
     void build(engine::App& app) const;
 };
