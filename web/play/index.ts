@@ -3,10 +3,10 @@
 // player's best run back instead (watch.ts).
 import { startGame } from "../../game/loader/game";
 import { applyInputRule } from "../src/app/inputRule";
+import { showNotice } from "../src/components/toast/toast";
 import { getUser, messageOf, type User } from "../src/host/bridge";
 import { PageBridge } from "./bridge";
 import { takeTicket } from "./runTicket";
-import { showNotice } from "./toast";
 import { watchBestRun } from "./watch";
 import "./index.css";
 

@@ -63,12 +63,14 @@
     };
   }
 
-  // Like the host: Retry-After as whole seconds from now, whether the server sent seconds or a date.
+  // Like the host: Retry-After as whole seconds from now, whether the server sent seconds or a date;
+  // nothing when it asks for no wait (0, a past date, unreadable).
   function retryAfterSeconds(header) {
     if (header === undefined) return undefined;
-    if (/^\s*\d+\s*$/.test(header)) return Number(header);
-    const date = Date.parse(header);
-    return Number.isNaN(date) ? undefined : Math.max(0, Math.ceil((date - Date.now()) / 1000));
+    const seconds = /^\s*\d+\s*$/.test(header)
+      ? Number(header)
+      : Math.ceil((Date.parse(header) - Date.now()) / 1000);
+    return seconds > 0 ? seconds : undefined;
   }
 
   // The host's words for a JSON value's type in its refusals.
