@@ -14,7 +14,7 @@ namespace hexbuster::commands {
 // The page commands: the eleven of the app, and `outbox` (what waits for delivery, what was
 // delivered late). Runs on the UI thread, one command at a time; each answers once, with
 // a JSON result or an error string for the page. A broken invariant (no window "main", the music's
-// folder unknown) throws app::FatalError instead of answering.
+// folder unknown) throws FatalError instead of answering.
 class CommandDispatcher {
   public:
     CommandDispatcher(shell::Shell& shell, user::UserState& user_state, sound::HostSounds& sounds,
