@@ -13,17 +13,17 @@ describe("what home learns from the outbox", () => {
     [
       "nothing kept",
       { waiting: [], delivered: [] },
-      { anythingWaiting: false, scoreWaiting: false, lateAchievements: [] },
+      { anythingWaiting: false, scoreWaiting: false, lateAchievements: [], lateTopScore: null },
     ],
     [
       "the score waits",
       { waiting: [score], delivered: [] },
-      { anythingWaiting: true, scoreWaiting: true, lateAchievements: [] },
+      { anythingWaiting: true, scoreWaiting: true, lateAchievements: [], lateTopScore: null },
     ],
     [
       "only an achievement waits",
       { waiting: [{ path: "/users/ada/achievements/2" }], delivered: [] },
-      { anythingWaiting: true, scoreWaiting: false, lateAchievements: [] },
+      { anythingWaiting: true, scoreWaiting: false, lateAchievements: [], lateTopScore: null },
     ],
     [
       "recorded late, in order; late refusals and the score are no news",
@@ -37,7 +37,21 @@ describe("what home learns from the outbox", () => {
           achievement(2, 201),
         ],
       },
-      { anythingWaiting: false, scoreWaiting: false, lateAchievements: [5, 2] },
+      { anythingWaiting: false, scoreWaiting: false, lateAchievements: [5, 2], lateTopScore: 120 },
+    ],
+    [
+      "two scores taken late: the best the backend answered",
+      {
+        waiting: [],
+        delivered: [
+          { path: "/users/ada/score/90", status: 200, data: { topScore: 150, verified: true } },
+          { path: "/users/ada/score/150", status: 200, data: { topScore: 150, verified: true } },
+          { path: "/users/ada/score/900", status: 422, data: { error: "different score" } },
+          { path: "/users/ada/score/30", status: 200, data: { topScore: "999" } },
+          { path: "/users/ada/achievements/2", status: 200, data: { topScore: 999 } },
+        ],
+      },
+      { anythingWaiting: false, scoreWaiting: false, lateAchievements: [], lateTopScore: 150 },
     ],
     [
       "a name with escaped characters",
@@ -45,7 +59,7 @@ describe("what home learns from the outbox", () => {
         waiting: [{ path: "/users/a%2Fda/score/7" }],
         delivered: [{ path: "/users/a%2Fda/achievements/4", status: 201 }],
       },
-      { anythingWaiting: true, scoreWaiting: true, lateAchievements: [4] },
+      { anythingWaiting: true, scoreWaiting: true, lateAchievements: [4], lateTopScore: null },
     ],
     [
       "paths of other routes",
@@ -56,7 +70,7 @@ describe("what home learns from the outbox", () => {
           { path: "/users/ada/achievements/", status: 201 },
         ],
       },
-      { anythingWaiting: true, scoreWaiting: false, lateAchievements: [] },
+      { anythingWaiting: true, scoreWaiting: false, lateAchievements: [], lateTopScore: null },
     ],
     [
       "malformed entries",
@@ -64,17 +78,17 @@ describe("what home learns from the outbox", () => {
         waiting: [null, 7, { path: 3 }],
         delivered: [null, "x", { path: "/users/ada/achievements/2", status: "201" }],
       },
-      { anythingWaiting: false, scoreWaiting: false, lateAchievements: [] },
+      { anythingWaiting: false, scoreWaiting: false, lateAchievements: [], lateTopScore: null },
     ],
     [
       "not an answer at all",
       null,
-      { anythingWaiting: false, scoreWaiting: false, lateAchievements: [] },
+      { anythingWaiting: false, scoreWaiting: false, lateAchievements: [], lateTopScore: null },
     ],
     [
       "lists that are not lists",
       { waiting: "score", delivered: { 0: achievement(2, 201) } },
-      { anythingWaiting: false, scoreWaiting: false, lateAchievements: [] },
+      { anythingWaiting: false, scoreWaiting: false, lateAchievements: [], lateTopScore: null },
     ],
   ])("%s", (_case, answer, news) => {
     expect(readOutboxReport(answer)).toEqual(news);

@@ -1,6 +1,6 @@
 // What the host's outbox tells the app pages (host/src/bridge/README.md, "The outbox command"):
-// whether the last game's score still waits, and which achievements were recorded after the
-// game's page had gone.
+// whether the last game's score still waits, which achievements were recorded after the game's
+// page had gone, and the best score the backend answered to a score it took late.
 
 export interface OutboxNews {
   /** Some post still waits; while one does, a late delivery may follow. */
@@ -9,12 +9,15 @@ export interface OutboxNews {
   scoreWaiting: boolean;
   /** Achievement ids the backend recorded (201) only after their first attempt, oldest first. */
   lateAchievements: number[];
+  /** The best score the backend answered to a score delivered late (its `topScore`), if any. */
+  lateTopScore: number | null;
 }
 
 export const nothingWaiting: OutboxNews = {
   anythingWaiting: false,
   scoreWaiting: false,
   lateAchievements: [],
+  lateTopScore: null,
 };
 
 const scorePath = /^\/users\/[^/]+\/score\/\d+$/;
@@ -46,9 +49,17 @@ export function readOutboxReport(answer: unknown): OutboxNews {
     const id = achievementPath.exec(pathOf(entry))?.[1];
     return id === undefined ? [] : [Number(id)];
   });
+  const lateTopScores = listIn(answer, "delivered").flatMap((entry) => {
+    const { status, data } = (entry ?? {}) as { status?: unknown; data?: { topScore?: unknown } };
+    const topScore = data?.topScore;
+    return status === 200 && scorePath.test(pathOf(entry)) && Number.isSafeInteger(topScore)
+      ? [topScore as number]
+      : [];
+  });
   return {
     anythingWaiting: waiting.some((path) => path !== ""),
     scoreWaiting: waiting.some((path) => scorePath.test(path)),
     lateAchievements,
+    lateTopScore: lateTopScores.length > 0 ? Math.max(...lateTopScores) : null,
   };
 }

@@ -7,17 +7,21 @@ import { paths } from "../../paths";
 import { HomeFrame } from "./HomeFrame";
 import { outboxCheckIntervalMs } from "./useOutboxNews";
 
-// Plays the host's `outbox` command: each call hands over the next answer (the last one repeats).
-function installOutbox(answers: unknown[]) {
-  installHostShim(undefined, { username: "ada" });
+// Plays the host's `outbox` command: each call hands over the next answer (the last one repeats);
+// `refused` plays a host without the command (the browser edition).
+function installOutbox(answers: unknown[], topScore = 0) {
+  const shim = installHostShim(undefined, { username: "ada", topScore });
   const invoke = window.host.invoke.bind(window.host);
   let looks = 0;
   window.host.invoke = (async (command: string, args?: Record<string, unknown>) => {
     if (command !== "outbox") return invoke(command, args);
-    return answers[Math.min(looks++, answers.length - 1)];
+    const answer = answers[Math.min(looks++, answers.length - 1)];
+    if (answer === refused) throw "command outbox not found";
+    return answer;
   }) as typeof window.host.invoke;
-  return { looks: () => looks };
+  return { looks: () => looks, calls: shim.calls };
 }
+const refused = Symbol("refused");
 
 function GoToBoard() {
   const navigate = useNavigate();
@@ -114,10 +118,34 @@ describe("home and the host's outbox", () => {
     expect(toastTitles()).toEqual(["Score keeper 3"]);
   });
 
-  it("shows nothing with a host that keeps no outbox", async () => {
-    installHostShim(undefined, { username: "ada" });
+  it.each([
+    ["raises the best score the host holds to what the backend answered", 40, 120],
+    ["keeps a better score the host already holds", 300, null],
+  ])("a score taken late %s", async (_case, held, stored) => {
+    const outbox = installOutbox(
+      [
+        {
+          waiting: [],
+          delivered: [
+            { path: "/users/ada/score/120", status: 200, data: { topScore: 120, verified: true } },
+          ],
+        },
+      ],
+      held,
+    );
     showHome();
-    await passMs(outboxCheckIntervalMs * 2);
+    await passMs(0);
+    const stores = outbox.calls.filter((call) => call.command === "set_user");
+    expect(stores.map((call) => (call.args.user as { topScore: number }).topScore)).toEqual(
+      stored === null ? [] : [stored],
+    );
+  });
+
+  it("shows nothing and stops looking with a host that has no outbox", async () => {
+    const outbox = installOutbox([refused]);
+    showHome();
+    await passMs(outboxCheckIntervalMs * 3);
+    expect(outbox.looks()).toBe(1);
     expect(notice()).toBeNull();
     expect(toastTitles()).toEqual([]);
   });

@@ -2,7 +2,7 @@ import { useEffect, useState } from "react";
 import { useLocation } from "react-router-dom";
 import { nothingWaiting, readOutboxReport, type OutboxNews } from "../../api/outboxReport";
 import { announceAchievement } from "../../components/toast/announceAchievement";
-import { host } from "../../host/bridge";
+import { getUser, host, setUser } from "../../host/bridge";
 
 /** How long home waits between two looks at the outbox while a post still waits there. */
 export const outboxCheckIntervalMs = 3000;
@@ -14,6 +14,14 @@ async function outboxNews(): Promise<OutboxNews> {
     // A host without an outbox (the browser edition) keeps nothing back.
     return nothingWaiting;
   }
+}
+
+// The login answer of a restart gives the best score the backend knew then; a score delivered
+// after it may be better, and the profile shows what the host holds.
+async function keepBestScore(topScore: number) {
+  const user = await getUser();
+  if (!user?.username || (user.topScore ?? 0) >= topScore) return;
+  setUser({ ...user, topScore });
 }
 
 /**
@@ -32,6 +40,7 @@ export function useOutboxNews(): boolean {
       const news = await outboxNews();
       // The host hands each late delivery over once: it is announced even if home was just left.
       news.lateAchievements.forEach(announceAchievement);
+      if (news.lateTopScore !== null) keepBestScore(news.lateTopScore).catch(() => undefined);
       if (stopped) return;
       setScoreWaiting(news.scoreWaiting);
       if (news.anythingWaiting) timer = window.setTimeout(look, outboxCheckIntervalMs);
