@@ -1,7 +1,10 @@
 #include "commands/command_dispatcher.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "commands/window_states.hpp"
 #include "common/fatal_error.hpp"
@@ -10,9 +13,34 @@
 
 namespace hexbuster::commands {
 
+namespace {
+
+// A timing line is one short line of printable ASCII: nothing a page sends can forge another line
+// of the output or a terminal escape.
+constexpr std::size_t kMaxTimingLine = 200;
+
+std::optional<std::string> timing_line(std::string_view arguments_json) {
+    const auto arguments = nlohmann::json::parse(arguments_json, nullptr, false);
+    if (!arguments.is_object() || !arguments.contains("line") || !arguments["line"].is_string()) {
+        return std::nullopt;
+    }
+    std::string line = arguments["line"].get<std::string>();
+    const bool printable =
+        std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+    if (line.empty() || line.size() > kMaxTimingLine || !printable) return std::nullopt;
+    return line;
+}
+
+}  // namespace
+
 CommandDispatcher::CommandDispatcher(shell::Shell& shell, user::UserState& user_state,
-                                     sound::HostSounds& sounds, outbox::PostOutbox& outbox)
-    : shell_(shell), user_state_(user_state), sounds_(sounds), outbox_(outbox) {}
+                                     sound::HostSounds& sounds, outbox::PostOutbox& outbox,
+                                     TimingSink page_timings)
+    : shell_(shell),
+      user_state_(user_state),
+      sounds_(sounds),
+      outbox_(outbox),
+      page_timings_(std::move(page_timings)) {}
 
 void CommandDispatcher::start_music() {
     try {
@@ -86,6 +114,15 @@ Outcome<nlohmann::json> CommandDispatcher::dispatch(std::string_view command,
     }
     if (command == "get_user") return user::to_json(user_state_.copy());
     if (command == "outbox") return outbox_.take_report(user_state_.copy().username);
+    if (command == "page_timing") {
+        const auto line = timing_line(arguments_json);
+        if (!line) {
+            return Failure{"invalid args `line` for command `page_timing`: one line of at most " +
+                           std::to_string(kMaxTimingLine) + " printable ASCII characters"};
+        }
+        if (page_timings_) page_timings_(*line);
+        return null_result;
+    }
 
     return Failure{"command " + std::string(command) + " not found"};
 }
