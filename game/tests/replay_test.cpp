@@ -27,7 +27,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr Limits generous{std::size_t{16} << 20, hexbuster::replay::two_hours_of_steps,
                           std::chrono::minutes(5)};
 /// At most half an hour of play at 60 Hz: the games below end well before.
-constexpr std::uint64_t frame_cap = 30 * 60 * 60;
+constexpr std::uint64_t frame_cap = std::uint64_t{30} * 60 * 60;
 
 const recorded_game::PlayedGame& ended_game() {
     static const recorded_game::PlayedGame game = recorded_game::play(2026, frame_cap);
@@ -89,9 +89,9 @@ TEST(Replay, AGameOnAnotherThreadDoesNotTakeOverThisThreadsBridge) {
     std::unique_ptr<engine::App> elsewhere;
     std::thread([&] {
         elsewhere = std::make_unique<engine::App>(std::make_unique<engine::HeadlessPlatform>(), 2);
-        engine::bridge::post_achievement(3);
+        engine::bridge::post_achievement(elsewhere->world(), 3);
     }).join();
-    engine::bridge::post_achievement(7);
+    engine::bridge::post_achievement(app.world(), 7);
     ASSERT_EQ(here.bridge_calls().size(), 1u);
     EXPECT_EQ(here.bridge_calls()[0].arg, 7u);
 }
@@ -197,9 +197,9 @@ TEST(Replay, AGameRecordedByTheModuleInWebAssemblyReplaysNativelyToTheSameEnd) {
     const std::string wasm = HEXBUSTER_GAME_WASM;
     ASSERT_TRUE(std::filesystem::exists(wasm))
         << wasm << " is missing: build the wasm preset first (scripts/build)";
-    const auto played =
-        sim_process::run({HEXBUSTER_NODE, HEXBUSTER_GAME_SOURCE_DIR "/tests/node/play_recorded.mjs",
-                          wasm, "77", std::to_string(frame_cap)});
+    const auto played = sim_process::run(
+        {HEXBUSTER_NODE, std::string(HEXBUSTER_GAME_SOURCE_DIR) + "/tests/node/play_recorded.mjs",
+         wasm, "77", std::to_string(frame_cap)});
     ASSERT_EQ(played.exit_code, 0) << played.err;
     const auto page = played.json();
     EXPECT_EQ(page["identity"].get<std::string>(), hexbuster::replay::rules_identity());
@@ -231,7 +231,8 @@ TEST_P(WatchedInTheModule, PlaysTheRecordedGameOrRefusesIt) {
     const Bytes recording = GetParam().recording();
     const sim_process::TempFile file(std::string(recording.begin(), recording.end()));
     const auto watched = sim_process::run(
-        {HEXBUSTER_NODE, HEXBUSTER_GAME_SOURCE_DIR "/tests/node/watch.mjs", wasm, file.path()});
+        {HEXBUSTER_NODE, std::string(HEXBUSTER_GAME_SOURCE_DIR) + "/tests/node/watch.mjs", wasm,
+         file.path()});
     ASSERT_EQ(watched.exit_code, 0) << watched.err;
     const auto page = watched.json();
     EXPECT_EQ(page["started"].get<int>(), GetParam().started);

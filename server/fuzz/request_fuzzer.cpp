@@ -1,7 +1,8 @@
 // libFuzzer target for what outside input reaches before any database: the request target
 // (splitting, percent-decoding, routing, decimal ids and scores), the JSON bodies of sign-up and
-// login, the account rules (names normalised and keyed, e-mail) and the Cookie header. Input: the
-// target, a newline, then the body.
+// login, the run proof of score and achievement posts with its base64 recording, the account rules
+// (names normalised and keyed, e-mail) and the Cookie header. Input: the target, a newline, then
+// the body.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "api/request_target.hpp"
 #include "api/router.hpp"
 #include "http/cookie.hpp"
+#include "runs/recording_bytes.hpp"
 
 namespace {
 
@@ -29,8 +31,10 @@ const api::Router& router() {
             }
             respond({});
         };
-        for (const char* pattern : {"/user/signin", "/users", "/users/{username}/achievements",
-                                    "/users/{username}/score/{score}"}) {
+        for (const char* pattern :
+             {"/user/signin", "/users", "/users/{username}/achievements",
+              "/users/{username}/score/{score}", "/users/{username}/runs",
+              "/users/{username}/achievements/{id}", "/users/{username}/runs/best"}) {
             routes.add("POST", pattern, check_parameters);
         }
         return routes;
@@ -68,6 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)accounts::password_problem(sign_up->password);
     }
     (void)api::read_login(body);
+    if (const auto read = api::read_run_proof(body);
+        const auto* proof = std::get_if<api::RunProof>(&read)) {
+        // The size limit holds before anything is decoded, whatever the text.
+        constexpr std::size_t max_bytes = 64;
+        if (proof->recording) {
+            const auto bytes = runs::decode_recording(*proof->recording, max_bytes);
+            if (bytes && bytes->size() > max_bytes) __builtin_trap();
+        }
+    }
     (void)http::find_cookie(body, "hexbuster_session");
     return 0;
 }

@@ -110,6 +110,7 @@ const std::vector<Step> contract{
     {"alice", "POST", "/users/alice/score/300", R"({"recording":""})", 400, any_error},
     {"alice", "POST", "/users/alice/score/300", R"({"run":"nope","recording":""})", 422, any_error},
     {"alice", "POST", "/users/alice/score/300", run_post(100000), 422, any_error},
+    {"alice", "POST", "/users/alice/score/300", run_post(2000000), 413, any_error},
     {"bob", "POST", "/users/bob/score/4294967296", "", 400, any_error},
     {"bob", "POST", "/users/bob/score/-1", "", 400, any_error},
     {"bob", "POST", "/users/bob/score/12.5", "", 400, any_error},

@@ -117,7 +117,7 @@ const std::vector<EndlessCase> endless_cases{
 };
 
 TEST(ListenerFraming, AnEndlessRequestIsCutOffWithMemoryBounded) {
-    constexpr std::size_t most_sent = 256 * 1024 * 1024;
+    constexpr std::size_t most_sent = std::size_t{256} * 1024 * 1024;
     auto database = TestDatabase::create(Backend::sqlite);
     ServerProcess server(database->url());
     const auto before = server.resident_bytes();

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/account_bodies.hpp"
 #include "support/http_client.hpp"
 #include "support/played_run.hpp"
 #include "support/running_server.hpp"
@@ -13,11 +14,6 @@ namespace hexbuster::testing {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string sign_up(const std::string& name) {
-    return Json{{"username", name}, {"email", name + "@example.org"}, {"password", "secret"}}
-        .dump();
-}
 
 class Ranking : public RunningServer {
   protected:
@@ -100,7 +96,7 @@ TEST_P(Ranking, RankAndNeighboursFollowTheBoard) {
 TEST_P(Ranking, AVerifiedGameMovesThePlayerAtOnce) {
     board({{"rival", 1}});
     HttpClient alice(port());
-    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up("alice")).status, 201);
+    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     EXPECT_TRUE(Json::parse(alice.send("GET", "/users/alice/rank").body)["rank"].is_null());
     const auto ticket = take_ticket(alice, "alice");
     const auto game = play(ticket.seed);
@@ -139,7 +135,7 @@ TEST_P(Ranking, AchievementSharesCountEveryPlayer) {
     std::vector<HttpClient> players;
     for (const auto* name : {"ann", "ben", "cat", "dan"}) {
         players.emplace_back(port());
-        ASSERT_EQ(players.back().send("POST", "/user/signin", sign_up(name)).status, 201);
+        ASSERT_EQ(players.back().send("POST", "/user/signin", sign_up_body(name)).status, 201);
     }
     // Three of four start a game (achievement 1), one of them twice.
     const std::vector<std::string> names{"ann", "ben", "cat"};

@@ -7,6 +7,7 @@
 #include <regex>
 #include <thread>
 
+#include "support/account_bodies.hpp"
 #include "support/http_client.hpp"
 #include "support/played_run.hpp"
 #include "support/running_server.hpp"
@@ -16,14 +17,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string sign_up(const std::string& name) {
-    return Json{{"username", name}, {"email", name + "@example.org"}, {"password", "secret"}}
-        .dump();
-}
-
 HttpClient signed_up(int port, const std::string& name) {
     HttpClient client(port);
-    EXPECT_EQ(client.send("POST", "/user/signin", sign_up(name)).status, 201);
+    EXPECT_EQ(client.send("POST", "/user/signin", sign_up_body(name)).status, 201);
     return client;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pages/content_security_policy.hpp"
+#include "support/account_bodies.hpp"
 #include "support/http_client.hpp"
 #include "support/server_process.hpp"
 #include "support/test_database.hpp"
@@ -82,11 +83,6 @@ HttpReply ask(int port, const std::string& method, const std::string& target,
     Connection connection(port);
     connection.write(request);
     return parse_reply(connection.read_to_end());
-}
-
-std::string sign_up(const std::string& name) {
-    return Json{{"username", name}, {"email", name + "@example.org"}, {"password", "secret"}}
-        .dump();
 }
 
 class WebEdition : public ::testing::Test {
@@ -233,7 +229,7 @@ TEST_F(WebEdition, RefusesWritesFromAnotherSiteAndAllowsNoOtherOrigin) {
     };
     for (const auto& origin : cases) {
         const auto reply =
-            ask(port(), "POST", "/user/signin", origin.headers, sign_up(origin.name));
+            ask(port(), "POST", "/user/signin", origin.headers, sign_up_body(origin.name));
         EXPECT_EQ(reply.status, origin.status) << origin.name << ": " << reply.body;
         EXPECT_EQ(reply.headers.count("access-control-allow-origin"), 0U) << origin.name;
         if (origin.status == 403) {

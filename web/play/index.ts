@@ -4,10 +4,10 @@
 import { startGame } from "../../game/loader/game";
 import { compileModule } from "../../game/loader/instantiate";
 import { applyInputRule } from "../src/app/inputRule";
+import { showNotice } from "../src/components/toast/toast";
 import { getUser, host, messageOf, type User } from "../src/host/bridge";
 import { PageBridge } from "./bridge";
 import { takeTicket } from "./runTicket";
-import { showNotice } from "./toast";
 import { watchBestRun } from "./watch";
 import "./index.css";
 

@@ -7,10 +7,10 @@
 namespace engine {
 
 void Commands::despawn(Entity entity) {
-    queue_.push_back([entity](World& world) {
+    queue_.emplace_back([entity](World& world) {
         if (!world.despawn(entity))
-            log::warn("despawn: entity " + std::to_string(entity.index) + "v" +
-                      std::to_string(entity.generation) + " does not exist");
+            log::warn(world, "despawn: entity " + std::to_string(entity.index) + "v" +
+                                 std::to_string(entity.generation) + " does not exist");
     });
 }
 

@@ -4,7 +4,7 @@
 // towards the nearest enemy and fires while the aim helper shows one in line. Prints, as JSON, what the page
 // would have seen (achievements, the final score) and the module's recording, base64-coded.
 //   node play_recorded.mjs <game_bg.wasm> <seed> <max frames>
-import { readFileSync } from "node:fs";
+import { lastScore, loadGame } from "./game_module.mjs";
 
 const [wasmPath, seedText, maxFramesText] = process.argv.slice(2);
 if (!wasmPath || !seedText || !maxFramesText) {
@@ -14,12 +14,8 @@ if (!wasmPath || !seedText || !maxFramesText) {
 const seed = BigInt(seedText);
 const maxFrames = Number(maxFramesText);
 
-const achievements = [];
-const scores = [];
-let ended = false;
 const later = []; // [frame due, callback]: what the browser reports asynchronously
 let frame = 0;
-let exports;
 // The game asks for its images in this order (game/src/recources.cpp).
 const imageOrder = [
   "bullet",
@@ -40,34 +36,16 @@ const imageOrder = [
 ];
 const imageNames = new Map();
 
-const env = {
-  postAchievement: (id) => achievements.push(id >>> 0),
-  updateScore: (score) => scores.push(score >>> 0),
-  endGame: () => {
-    ended = true;
-  },
-  hb_log: () => {},
-  hb_decode_image: (id) => {
+const { exports, reports } = loadGame(wasmPath, {
+  decodeImage: (game, id) => {
     imageNames.set(id, imageOrder[imageNames.size]);
-    later.push([frame + 2, () => exports.hb_image_decoded(id, 32, 32)]);
+    later.push([frame + 2, () => game.hb_image_decoded(id, 32, 32)]);
   },
-  hb_decode_sound: (id) => later.push([frame + 3, () => exports.hb_sound_decoded(id, 0.5)]),
-  hb_play_sound: (playback, sound, volume, looping) => {
-    if (!looping) later.push([frame + 30, () => exports.hb_sound_ended(playback)]);
+  decodeSound: (game, id) => later.push([frame + 3, () => game.hb_sound_decoded(id, 0.5)]),
+  playSound: (game, playback, sound, volume, looping) => {
+    if (!looping) later.push([frame + 30, () => game.hb_sound_ended(playback)]);
   },
-  hb_stop_sound: () => {},
-  emscripten_notify_memory_growth: () => {},
-};
-const wasi = new Proxy(
-  {},
-  {
-    get: (_, name) => (code) => {
-      throw new Error(`game called ${String(name)} (${code})`);
-    },
-  },
-);
-const module = new WebAssembly.Module(readFileSync(wasmPath));
-exports = new WebAssembly.Instance(module, { env, wasi_snapshot_preview1: wasi }).exports;
+});
 
 const codes = new TextDecoder()
   .decode(new Uint8Array(exports.memory.buffer, exports.hb_key_codes()))
@@ -133,9 +111,9 @@ process.stdout.write(
   JSON.stringify({
     identity,
     frames: frame,
-    ended,
-    score: scores.length ? scores[scores.length - 1] : null,
-    achievements,
+    ended: reports.ended,
+    score: lastScore(reports),
+    achievements: reports.achievements,
     recording: recording.toString("base64"),
   }),
 );

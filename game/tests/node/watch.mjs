@@ -5,40 +5,19 @@
 //   node watch.mjs <game_bg.wasm> <recording file>
 import { readFileSync } from "node:fs";
 
+import { lastScore, loadGame } from "./game_module.mjs";
+
 const [wasmPath, recordingPath] = process.argv.slice(2);
 if (!wasmPath || !recordingPath) {
   console.error("usage: watch.mjs <game_bg.wasm> <recording file>");
   process.exit(2);
 }
 
-const achievements = [];
-const scores = [];
-let ended = false;
-let exports;
 const decoded = [];
-const env = {
-  postAchievement: (id) => achievements.push(id >>> 0),
-  updateScore: (score) => scores.push(score >>> 0),
-  endGame: () => {
-    ended = true;
-  },
-  hb_log: () => {},
-  hb_decode_image: (id) => decoded.push(() => exports.hb_image_decoded(id, 32, 32)),
-  hb_decode_sound: (id) => decoded.push(() => exports.hb_sound_decoded(id, 0.5)),
-  hb_play_sound: () => {},
-  hb_stop_sound: () => {},
-  emscripten_notify_memory_growth: () => {},
-};
-const wasi = new Proxy(
-  {},
-  {
-    get: (_, name) => (code) => {
-      throw new Error(`game called ${String(name)} (${code})`);
-    },
-  },
-);
-const module = new WebAssembly.Module(readFileSync(wasmPath));
-exports = new WebAssembly.Instance(module, { env, wasi_snapshot_preview1: wasi }).exports;
+const { exports, reports } = loadGame(wasmPath, {
+  decodeImage: (game, id) => decoded.push(() => game.hb_image_decoded(id, 32, 32)),
+  decodeSound: (game, id) => decoded.push(() => game.hb_sound_decoded(id, 0.5)),
+});
 
 const recording = readFileSync(recordingPath);
 const at = exports.hb_alloc(recording.length);
@@ -57,8 +36,8 @@ process.stdout.write(
   JSON.stringify({
     started,
     frames,
-    ended,
-    score: scores.length ? scores[scores.length - 1] : null,
-    achievements,
+    ended: reports.ended,
+    score: lastScore(reports),
+    achievements: reports.achievements,
   }),
 );

@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "app/app_config.hpp"
-#include "app/fatal_error.hpp"
 #include "app/startup_hook.hpp"
 #include "app/window_icon.hpp"
 #include "bridge/bridge_host.hpp"
 #include "bridge/bridge_script.hpp"
 #include "commands/command_dispatcher.hpp"
+#include "common/fatal_error.hpp"
 #include "net/backend_fetch.hpp"
 #include "net/http_client.hpp"
 #include "outbox/outbox.hpp"

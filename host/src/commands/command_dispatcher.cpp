@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "app/fatal_error.hpp"
-#include "app/main_window.hpp"
 #include "commands/window_states.hpp"
+#include "common/fatal_error.hpp"
+#include "shell/main_window.hpp"
 #include "user/user_decoder.hpp"
 
 namespace hexbuster::commands {
@@ -46,7 +46,7 @@ void CommandDispatcher::start_music() {
     try {
         sounds_.start_music();
     } catch (const std::exception& error) {
-        throw app::FatalError(error.what());
+        throw FatalError(error.what());
     }
 }
 
@@ -59,16 +59,16 @@ Outcome<nlohmann::json> CommandDispatcher::dispatch(std::string_view command,
         return null_result;
     }
     if (command == "login") {
-        app::main_window(shell_).set_client_size(kLoginSize);
+        shell::main_window(shell_).set_client_size(kLoginSize);
         return null_result;
     }
     if (command == "signin") {
-        app::main_window(shell_).set_client_size(kSigninSize);
+        shell::main_window(shell_).set_client_size(kSigninSize);
         return null_result;
     }
     if (command == "home") {
         // The music comes first: its failure must stop the host before the window changes.
-        shell::Window& window = app::main_window(shell_);
+        shell::Window& window = shell::main_window(shell_);
         start_music();
         window.set_client_size(kHomeSize);
         window.set_frame(false);
@@ -76,13 +76,13 @@ Outcome<nlohmann::json> CommandDispatcher::dispatch(std::string_view command,
     }
     if (command == "play") {
         // Sized while the frame is still off, so the frame is added around the game's client area.
-        shell::Window& window = app::main_window(shell_);
+        shell::Window& window = shell::main_window(shell_);
         window.set_client_size(kPlaySize);
         window.set_frame(true);
         return null_result;
     }
     if (command == "show_window") {
-        shell::Window& window = app::main_window(shell_);
+        shell::Window& window = shell::main_window(shell_);
         window.show();
         if (window.is_visible() && !window.is_minimized() && !window.is_foreground()) {
             window.focus();
@@ -90,15 +90,15 @@ Outcome<nlohmann::json> CommandDispatcher::dispatch(std::string_view command,
         return null_result;
     }
     if (command == "hide_window") {
-        app::main_window(shell_).hide();
+        shell::main_window(shell_).hide();
         return null_result;
     }
     if (command == "minimize_window") {
-        app::main_window(shell_).minimize();
+        shell::main_window(shell_).minimize();
         return null_result;
     }
     if (command == "close_window") {
-        app::main_window(shell_).request_close();
+        shell::main_window(shell_).request_close();
         return null_result;
     }
     if (command == "set_user") {

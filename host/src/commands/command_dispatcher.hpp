@@ -18,8 +18,8 @@ using TimingSink = std::function<void(std::string_view line)>;
 // The page commands: the eleven of the app, `outbox` (what waits for delivery, what was delivered
 // late) and `page_timing` (a line of timings for a benchmark, see bridge/README.md). Runs on the UI
 // thread, one command at a time; each answers once, with a JSON result or an error string for the
-// page. A broken invariant (no window "main", the music's folder unknown) throws app::FatalError
-// instead of answering.
+// page. A broken invariant (no window "main", the music's folder unknown) throws FatalError instead
+// of answering.
 class CommandDispatcher {
   public:
     CommandDispatcher(shell::Shell& shell, user::UserState& user_state, sound::HostSounds& sounds,

@@ -206,8 +206,14 @@ void Outbox::on_answer(std::uint64_t id, Outcome<net::HttpResponse> answer) {
                                          page ? page.value()["data"] : json(nullptr)});
                         if (late_.size() > settings_.max_late_reports) late_.pop_front();
                     }
+                    const std::string user = entry->post.user;
                     entries_.erase(entry);
                     save_locked();
+                    // The backend answers again: the user's other posts need not sit out the
+                    // backoff they drew while it was away.
+                    for (Entry& other : entries_) {
+                        if (other.post.user == user && !other.needs_login) other.due = Clock::now();
+                    }
                     break;
                 }
                 case Verdict::retry:

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/fatal_error.hpp"
+#include "common/fatal_error.hpp"
 #include "recording_outbox.hpp"
 #include "recording_shell.hpp"
 #include "recording_sounds.hpp"
@@ -175,7 +175,7 @@ TEST_F(Dispatcher, RejectedSetUserKeepsTheRecord) {
 
 TEST_F(Dispatcher, MissingMainWindowIsFatal) {
     shell.main.reset();
-    EXPECT_THROW(run("login"), app::FatalError);
+    EXPECT_THROW(run("login"), FatalError);
     EXPECT_TRUE(run("get_user").ok());  // user commands do not need the window
 }
 
@@ -184,7 +184,7 @@ TEST_F(Dispatcher, HomeStopsBeforeTheWindowChangesWhenTheMusicCannotBeFound) {
     try {
         run("home");
         FAIL() << "home went on";
-    } catch (const app::FatalError& error) {
+    } catch (const FatalError& error) {
         EXPECT_STREQ(error.what(), "failed to resolve resource");
     }
     EXPECT_TRUE(shell.main->operations.empty());

@@ -26,6 +26,15 @@ http::Response unprocessable(std::string_view reason) {
     return error_response(http::Status::unprocessable_entity, reason);
 }
 
+// Sends the refusal a step of a handler answered with; true when there was one.
+template <typename Step>
+bool refused(Step& step, const http::Respond& respond) {
+    auto* refusal = std::get_if<http::Response>(&step);
+    if (refusal == nullptr) return false;
+    respond(std::move(*refusal));
+    return true;
+}
+
 // A post whose sender may write to the user's records and whose ticket holds.
 struct TicketedPost {
     storage::SessionOwner owner;
@@ -137,10 +146,7 @@ std::uint64_t run_post_body_limit(const Service& service) {
 void take_run_ticket(Service& service, const http::Request& request, const PathParameters& path,
                      http::Respond respond) {
     auto authorized = authorize(service, request, path[0]);
-    if (auto* refusal = std::get_if<http::Response>(&authorized)) {
-        respond(std::move(*refusal));
-        return;
-    }
+    if (refused(authorized, respond)) return;
     const auto ticket = runs::new_ticket(clock::unix_seconds());
     service.store.open_run(std::get<storage::SessionOwner>(authorized).id, ticket,
                            runs::max_open_tickets);
@@ -151,10 +157,7 @@ void take_run_ticket(Service& service, const http::Request& request, const PathP
 void record_achievement(Service& service, const http::Request& request, const PathParameters& path,
                         http::Respond respond) {
     auto authorized = authorize(service, request, path[0]);
-    if (auto* refusal = std::get_if<http::Response>(&authorized)) {
-        respond(std::move(*refusal));
-        return;
-    }
+    if (refused(authorized, respond)) return;
     const auto id = parse_decimal(path[1], achievement_count);
     if (!id || *id < 1) {
         respond(error_response(http::Status::bad_request, "achievement id must be 1 to 7"));
@@ -163,10 +166,7 @@ void record_achievement(Service& service, const http::Request& request, const Pa
     const auto achievement = static_cast<int>(*id);
     auto ticketed = read_ticketed_post(service, request,
                                        std::get<storage::SessionOwner>(std::move(authorized)));
-    if (auto* refusal = std::get_if<http::Response>(&ticketed)) {
-        respond(std::move(*refusal));
-        return;
-    }
+    if (refused(ticketed, respond)) return;
     auto post = std::get<TicketedPost>(std::move(ticketed));
     // Every game posts 1 as it starts: the user's own valid ticket is proof enough.
     if (achievement == 1) {
@@ -174,10 +174,7 @@ void record_achievement(Service& service, const http::Request& request, const Pa
         return;
     }
     auto recording = checked_recording(service, post);
-    if (auto* refusal = std::get_if<http::Response>(&recording)) {
-        respond(std::move(*refusal));
-        return;
-    }
+    if (refused(recording, respond)) return;
     replay_then(service, std::get<std::vector<std::uint8_t>>(std::move(recording)), respond,
                 [&service, post, achievement](const replay::Outcome& outcome) {
                     if (auto problem = runs::achievement_problem(outcome, achievement))
@@ -189,10 +186,7 @@ void record_achievement(Service& service, const http::Request& request, const Pa
 void record_score(Service& service, const http::Request& request, const PathParameters& path,
                   http::Respond respond) {
     auto authorized = authorize(service, request, path[0]);
-    if (auto* refusal = std::get_if<http::Response>(&authorized)) {
-        respond(std::move(*refusal));
-        return;
-    }
+    if (refused(authorized, respond)) return;
     const auto parsed = parse_decimal(path[1], std::numeric_limits<std::uint32_t>::max());
     if (!parsed) {
         respond(error_response(http::Status::bad_request,
@@ -202,16 +196,10 @@ void record_score(Service& service, const http::Request& request, const PathPara
     const auto score = static_cast<std::uint32_t>(*parsed);
     auto ticketed = read_ticketed_post(service, request,
                                        std::get<storage::SessionOwner>(std::move(authorized)));
-    if (auto* refusal = std::get_if<http::Response>(&ticketed)) {
-        respond(std::move(*refusal));
-        return;
-    }
+    if (refused(ticketed, respond)) return;
     auto post = std::get<TicketedPost>(std::move(ticketed));
     auto checked = checked_recording(service, post);
-    if (auto* refusal = std::get_if<http::Response>(&checked)) {
-        respond(std::move(*refusal));
-        return;
-    }
+    if (refused(checked, respond)) return;
     auto recording = std::get<std::vector<std::uint8_t>>(std::move(checked));
     auto digest = runs::recording_digest(recording);
     if (post.run.spent) {

@@ -5,6 +5,7 @@
 // clang-format off
 #include <utility>
 // clang-format on
+#include <array>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -48,6 +49,9 @@ constexpr auto idle_timeout = std::chrono::seconds(30);
 constexpr auto header_timeout = std::chrono::seconds(5);
 // ...and its body, the TLS handshake or the writing of an answer within this.
 constexpr auto transfer_timeout = std::chrono::seconds(10);
+// A connection refused before its request was read is drained this long, this much at most.
+constexpr auto linger_timeout = std::chrono::seconds(2);
+constexpr std::size_t linger_bytes = std::size_t{8} << 20;
 
 using PlainStream = beast::tcp_stream;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
@@ -87,13 +91,41 @@ class Slot {
     Shared* shared_;
 };
 
-void close_gracefully(PlainStream& stream, std::shared_ptr<void>) {
-    beast::error_code ignored;
-    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    stream.close();
+using DiscardBuffer = std::array<char, 16384>;
+
+void discard_until_closed(PlainStream& stream, std::shared_ptr<void> keep_alive,
+                          std::shared_ptr<DiscardBuffer> chunk, std::size_t budget) {
+    stream.async_read_some(net::buffer(*chunk), [&stream, keep_alive, chunk, budget](
+                                                    beast::error_code error,
+                                                    std::size_t received) mutable {
+        if (error || received >= budget) {
+            stream.close();
+            return;
+        }
+        discard_until_closed(stream, std::move(keep_alive), std::move(chunk), budget - received);
+    });
 }
 
-void close_gracefully(TlsStream& stream, std::shared_ptr<void> keep_alive) {
+// unread_request: the answer went out before the request was read to its end (a 413, a malformed
+// request). Closing then, with request bytes still in the kernel's buffer, sends a reset that can
+// destroy the answer before the client reads it; so stop sending and drop what still comes until
+// the client closes, briefly and boundedly.
+void close_gracefully(PlainStream& stream, std::shared_ptr<void> keep_alive,
+                      bool unread_request = false) {
+    beast::error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    if (!unread_request) {
+        stream.close();
+        return;
+    }
+    stream.expires_after(linger_timeout);
+    discard_until_closed(stream, std::move(keep_alive), std::make_shared<DiscardBuffer>(),
+                         linger_bytes);
+}
+
+// TLS ends with its own close_notify exchange, which reads what the client still sends.
+void close_gracefully(TlsStream& stream, std::shared_ptr<void> keep_alive,
+                      bool /*unread_request*/ = false) {
     beast::get_lowest_layer(stream).expires_after(transfer_timeout);
     stream.async_shutdown(
         [&stream, keep_alive](beast::error_code) { beast::get_lowest_layer(stream).close(); });
@@ -193,6 +225,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         target_ = std::string(parser_->get().target());
         if (const auto problem = framing_problem(framing_of(parser_->get()))) {
             keep_alive_ = false;
+            unread_request_ = true;
             return send(error_answer(Status::bad_request, *problem));
         }
         if (shared_.route_body_limit) {
@@ -230,6 +263,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     // A request that could not be read: answer what the client can act on, then close.
     void refuse(beast::error_code error) {
         keep_alive_ = false;
+        unread_request_ = true;
         if (error == bhttp::error::body_limit)
             return send(error_answer(Status::payload_too_large, "request body too large"));
         if (error == bhttp::error::header_limit) {
@@ -308,7 +342,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         if (error) return;
         if (!keep_alive) {
             busy_ = false;
-            close_gracefully(stream_, this->shared_from_this());
+            close_gracefully(stream_, this->shared_from_this(), unread_request_);
             return;
         }
         wait_for_request();
@@ -324,6 +358,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     bool busy_ = false;
     bool draining_ = false;
     bool keep_alive_ = true;
+    bool unread_request_ = false;
     unsigned version_ = 11;
     std::string method_;
     std::string target_;

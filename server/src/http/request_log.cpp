@@ -52,15 +52,17 @@ class LineQueue {
                 written_.notify_all();
                 ready_.wait(lock, [this] { return !lines_.empty(); });
                 writing_ = true;
-                while (!lines_.empty() && batch.size() < 64 * 1024) {
+                while (!lines_.empty() && batch.size() < std::size_t{64} * 1024) {
                     batch += lines_.front();
                     lines_.pop_front();
                 }
             }
             if (const auto dropped_now = dropped(); dropped_now != reported) {
-                batch = clock::utc_timestamp() +
-                        " log reader too slow: " + std::to_string(dropped_now - reported) +
-                        " lines dropped\n" + batch;
+                std::string notice = clock::utc_timestamp();
+                notice += " log reader too slow: ";
+                notice += std::to_string(dropped_now - reported);
+                notice += " lines dropped\n";
+                batch.insert(0, notice);
                 reported = dropped_now;
             }
             write_all(batch);

@@ -1,8 +1,9 @@
 #include "storage/postgres/pg_store.hpp"
 
 #include <array>
-#include <type_traits>
 #include <utility>
+
+#include "storage/transaction.hpp"
 
 namespace hexbuster::storage {
 namespace {
@@ -230,25 +231,6 @@ void migrate(PgConnection& connection, const UsernameKeyFunction& username_key) 
         connection.execute("DELETE FROM sessions WHERE expires_at < extract(epoch FROM now())");
         connection.execute("DELETE FROM runs WHERE expires_at < extract(epoch FROM now())");
         connection.execute("COMMIT");
-    } catch (...) {
-        connection.execute("ROLLBACK");
-        throw;
-    }
-}
-
-// Runs `work` between `begin` and COMMIT on `connection`, rolling back when it throws.
-template <typename Work>
-auto in_transaction(PgConnection& connection, const char* begin, Work&& work) {
-    connection.execute(begin);
-    try {
-        if constexpr (std::is_void_v<decltype(work())>) {
-            work();
-            connection.execute("COMMIT");
-        } else {
-            auto result = work();
-            connection.execute("COMMIT");
-            return result;
-        }
     } catch (...) {
         connection.execute("ROLLBACK");
         throw;

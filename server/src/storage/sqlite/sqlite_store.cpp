@@ -1,9 +1,10 @@
 #include "storage/sqlite/sqlite_store.hpp"
 
 #include <array>
-#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "storage/transaction.hpp"
 
 namespace hexbuster::storage {
 namespace {
@@ -127,25 +128,6 @@ void migrate(SqliteConnection& connection, const UsernameKeyFunction& username_k
         }
         assign_missing_keys(connection, username_key);
         connection.execute("COMMIT");
-    } catch (...) {
-        connection.execute("ROLLBACK");
-        throw;
-    }
-}
-
-// Runs `work` between BEGIN and COMMIT on `connection`, rolling back when it throws.
-template <typename Work>
-auto in_transaction(SqliteConnection& connection, const char* begin, Work&& work) {
-    connection.execute(begin);
-    try {
-        if constexpr (std::is_void_v<decltype(work())>) {
-            work();
-            connection.execute("COMMIT");
-        } else {
-            auto result = work();
-            connection.execute("COMMIT");
-            return result;
-        }
     } catch (...) {
         connection.execute("ROLLBACK");
         throw;
