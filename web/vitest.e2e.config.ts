@@ -5,14 +5,6 @@ import { defineConfig } from "vitest/config";
 export default defineConfig({
   test: {
     include: ["tests/e2e/**/*.test.ts"],
-    // These journeys seed scores and achievements with plain posts, which the backend now refuses
-    // without a verified run; they run again once their seeding plays real runs.
-    exclude: [
-      "tests/e2e/journeys.test.ts",
-      "tests/e2e/screens.test.ts",
-      "tests/e2e/serverAway.test.ts",
-      "tests/e2e/browserEdition.test.ts",
-    ],
     environment: "node",
     fileParallelism: false,
     testTimeout: 60_000,

@@ -7,6 +7,8 @@ import { srgb, type Media } from "./media";
  */
 export class CanvasPainter implements DrawListVisitor {
   private hasCamera = false;
+  private waiting = 0;
+  private painted = 0;
 
   constructor(
     private readonly canvas: HTMLCanvasElement,
@@ -17,6 +19,8 @@ export class CanvasPainter implements DrawListVisitor {
   begin(clearColor: Rgba, hasCamera: boolean) {
     const { context } = this;
     this.hasCamera = hasCamera;
+    this.waiting = 0;
+    this.painted = 0;
     context.setTransform(1, 0, 0, 1, 0, 0);
     context.globalAlpha = 1;
     context.fillStyle = cssColor(clearColor);
@@ -26,7 +30,11 @@ export class CanvasPainter implements DrawListVisitor {
   sprite(item: SpriteItem) {
     if (!this.hasCamera) return;
     const picture = this.media.picture(item.image, item.color.r, item.color.g, item.color.b);
-    if (!picture) return;
+    if (!picture) {
+      if (this.media.decoding(item.image)) this.waiting += 1;
+      return;
+    }
+    this.painted += 1;
     const { context } = this;
     this.placeAt(item.x, item.y);
     context.rotate(-item.rotation);
@@ -48,6 +56,16 @@ export class CanvasPainter implements DrawListVisitor {
       context.fillText(section.value, cursor, 0);
       cursor += context.measureText(section.value).width;
     }
+  }
+
+  /** Whether the last frame showed every sprite whose picture can be shown (none still decoding). */
+  get complete(): boolean {
+    return this.waiting === 0;
+  }
+
+  /** How many sprites the last frame painted. */
+  get sprites(): number {
+    return this.painted;
   }
 
   private placeAt(x: number, y: number) {

@@ -4,11 +4,15 @@ import { CanvasPainter } from "./canvasPainter";
 import { readDrawList } from "./drawList";
 import { bytesAt, cStringAt, type GameExports } from "./exports";
 import { GuardedModule } from "./guardedModule";
+import { FrameRecord } from "./frameIntervals";
 import { createImports, HeldBridgeCalls, type GameBridge } from "./imports";
 import { instantiate } from "./instantiate";
 import { Media } from "./media";
 
 export type { GameBridge } from "./imports";
+
+// How often a game reports its frame intervals so far (on the page's console).
+const reportEveryMs = 10_000;
 
 /** A game played from a seed, or a recorded run played back (the keyboard then has no say). */
 export type GameStart = { seed: bigint } | { watch: Uint8Array };
@@ -27,6 +31,11 @@ export interface GameOptions {
   /** The page's bridge for this game; its calls may read the run they belong to. */
   bridge: (run: RecordedRun) => GameBridge;
   start: GameStart;
+  /**
+   * Where the game's timing lines go (when its first frame showed, its frame intervals every 10 s
+   * and at the end), one `name key=value …` line each; the page's console by default.
+   */
+  report?: (line: string) => void;
 }
 
 export interface Game extends RecordedRun {
@@ -75,10 +84,14 @@ export async function startGame(options: GameOptions): Promise<Game> {
   listenToKeys(canvas, module, media, !watching);
   canvas.focus();
 
+  const tell = options.report ?? ((line: string) => console.info(line));
   const painter = new CanvasPainter(canvas, context, media);
+  const frames = new FrameRecord();
   const ended = new Promise<void>((done) => {
     let previous: number | null = null;
-    let firstFrame = true;
+    let shown = false;
+    let reportedAt = 0;
+    const report = () => tell(`hexbuster:frames ${frames.summary()}`);
     const frame = (now: number) => {
       const delta = previous === null ? 0 : now - previous;
       previous = now;
@@ -90,25 +103,49 @@ export async function startGame(options: GameOptions): Promise<Game> {
           module.stop();
           console.error(`game stopped: ${error instanceof Error ? error.message : error}`);
         }
-        if (firstFrame) {
-          firstFrame = false;
-          performance.mark("hexbuster:first-frame");
-          performance.measure(
-            "hexbuster:time-to-first-frame",
-            "hexbuster:instantiate",
-            "hexbuster:first-frame",
-          );
+        if (shown) frames.add(delta, performance.now() - now, painter.sprites);
+        else if (painter.complete) {
+          shown = true;
+          reportedAt = now;
+          tell(firstFrameShown());
+          media.releaseSounds();
         }
       }
       held.release();
+      if (shown && now - reportedAt >= reportEveryMs) {
+        reportedAt = now;
+        report();
+      }
       const more = list !== 0 && (watching || module.call("hb_running") !== 0);
       if (more && module.running) requestAnimationFrame(frame);
-      else done();
+      else {
+        if (shown) report();
+        done();
+      }
     };
     requestAnimationFrame(frame);
   });
 
   return { ...run, ended };
+}
+
+/**
+ * Marks the first frame that shows the game (every picture it draws decoded); the line tells when
+ * it came, after the page was opened and in wall-clock time, so a benchmark outside the page can
+ * set it against the click that opened the page.
+ */
+function firstFrameShown(): string {
+  performance.mark("hexbuster:first-frame");
+  performance.measure(
+    "hexbuster:time-to-first-frame",
+    "hexbuster:instantiate",
+    "hexbuster:first-frame",
+  );
+  const opened = performance.now();
+  return (
+    `hexbuster:first-frame page_ms=${opened.toFixed(1)} ` +
+    `epoch_ms=${(performance.timeOrigin + opened).toFixed(1)}`
+  );
 }
 
 function watch(module: GuardedModule, recording: Uint8Array) {

@@ -1,11 +1,29 @@
 import type { GameExports } from "./exports";
 
-/** Fetches, compiles and instantiates the module, and runs its static initialisers. */
+// One module per document: the page compiles the module it is about to play.
+let compiled: { url: string; module: Promise<WebAssembly.Module> } | null = null;
+
+/**
+ * Starts fetching and compiling the module, so that a page can overlap that with its own start-up
+ * (asking the host for the user, taking a ticket); `instantiate` takes the same compilation.
+ */
+export function compileModule(wasmUrl: string | URL): Promise<WebAssembly.Module> {
+  const url = String(wasmUrl);
+  if (compiled?.url !== url) {
+    const module = WebAssembly.compileStreaming(fetch(url));
+    // A page that never plays (nobody signed in) leaves the failure to nobody.
+    module.catch(() => undefined);
+    compiled = { url, module };
+  }
+  return compiled.module;
+}
+
+/** Instantiates the compiled module (compiling it first if needed), runs its static initialisers. */
 export async function instantiate(
   wasmUrl: string | URL,
   imports: WebAssembly.Imports,
 ): Promise<GameExports> {
-  const { instance } = await WebAssembly.instantiateStreaming(fetch(wasmUrl), imports);
+  const instance = await WebAssembly.instantiate(await compileModule(wasmUrl), imports);
   const exports = instance.exports as unknown as GameExports;
   exports._initialize?.();
   return exports;

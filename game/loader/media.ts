@@ -8,17 +8,38 @@ const maxTintedPictures = 64;
 export class Media {
   readonly audio = new AudioContext();
   private readonly images = new Map<number, ImageBitmap>();
+  private readonly decodingImages = new Set<number>();
   private readonly tinted = new Map<string, OffscreenCanvas>();
   private readonly sounds = new Map<number, AudioBuffer>();
   private readonly playing = new Map<number, AudioBufferSourceNode>();
 
+  private soundsMayDecode!: () => void;
+  // Sounds are decoded once the first frame is on screen: the pictures come first.
+  private readonly soundsHeld = new Promise<void>((release) => (this.soundsMayDecode = release));
+
   async decodeImage(id: number, png: Uint8Array<ArrayBuffer>): Promise<ImageBitmap> {
-    const bitmap = await createImageBitmap(new Blob([png], { type: "image/png" }));
-    this.images.set(id, bitmap);
-    return bitmap;
+    this.decodingImages.add(id);
+    try {
+      const bitmap = await createImageBitmap(new Blob([png], { type: "image/png" }));
+      this.images.set(id, bitmap);
+      return bitmap;
+    } finally {
+      this.decodingImages.delete(id);
+    }
+  }
+
+  /** Whether the picture for an asset id is still being decoded (not decoded, not failed). */
+  decoding(id: number): boolean {
+    return this.decodingImages.has(id);
+  }
+
+  /** Lets the sounds asked for so far, and every later one, be decoded. */
+  releaseSounds() {
+    this.soundsMayDecode();
   }
 
   async decodeSound(id: number, ogg: Uint8Array<ArrayBuffer>): Promise<AudioBuffer> {
+    await this.soundsHeld;
     const buffer = await this.audio.decodeAudioData(ogg.buffer);
     this.sounds.set(id, buffer);
     return buffer;

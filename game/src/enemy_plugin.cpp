@@ -41,14 +41,14 @@ void play_once(engine::Commands& commands, engine::Handle<engine::Sound> sound, 
 // ---- spawning
 // ------------------------------------------------------------------------------------
 
-void raise_difficulty(Global& global) {
+void raise_difficulty(engine::World& world, Global& global) {
     global.spawn_rate *= global.difficulty < 7 ? 1.1f : 1.015f;
     // The level only labels the rate steps; past 255 it stays there instead of wrapping to 0, which
     // would bring back the steep early steps.
     if (global.difficulty < max_difficulty) ++global.difficulty;
     // "difficiulty" is the log line's kept spelling, as the game has always printed it.
-    engine::log::info("difficiulty : " + std::to_string(global.difficulty) +
-                      "  |  spawn rate : " + engine::format_float(global.spawn_rate));
+    engine::log::info(world, "difficiulty : " + std::to_string(global.difficulty) +
+                                 "  |  spawn rate : " + engine::format_float(global.spawn_rate));
 }
 
 void spawn_troll_face(engine::Commands& commands, const Images& images, engine::Rng& rng) {
@@ -78,7 +78,8 @@ void spawn_troll_face(engine::Commands& commands, const Images& images, engine::
 
 /// A path across one corner of the view: from a point p1 on one side of the 800 × 800 square to p2
 /// on the neighbouring side, both at corner distances whose hypotenuse lies in [450, 500).
-void spawn_monster_face(engine::Commands& commands, const Images& images, engine::Rng& rng) {
+void spawn_monster_face(engine::World& world, engine::Commands& commands, const Images& images,
+                        engine::Rng& rng) {
     const int side = rng.uniform_int(1, 4);
     Vec3 first;
     float d = 0;
@@ -110,11 +111,11 @@ void spawn_monster_face(engine::Commands& commands, const Images& images, engine
     }
     const float low = engine::math::sqrt(202500 - d * d);
     const float high = engine::math::sqrt(250000 - d * d);
-    engine::log::info("a = " + engine::format_float(d) + "  section = " + std::to_string(side) +
-                      " |  [ " + engine::format_float(low) + " , " + engine::format_float(high) +
-                      " ]");
+    engine::log::info(
+        world, "a = " + engine::format_float(d) + "  section = " + std::to_string(side) + " |  [ " +
+                   engine::format_float(low) + " , " + engine::format_float(high) + " ]");
     const float b = rng.uniform_float(low, high);
-    engine::log::info("b=  " + engine::format_float(b));
+    engine::log::info(world, "b=  " + engine::format_float(b));
 
     const float corner_angle = engine::math::atan(b / d);
     Vec3 second;
@@ -202,7 +203,8 @@ struct KillContext {
 void kill(KillContext& context, engine::Entity entity, const Enemy& enemy,
           const engine::Transform& transform) {
     Global& global = context.global;
-    global.increase_score(enemy.kind, hud<engine::Text, GlobalScoreText>(context.world));
+    global.increase_score(context.world, enemy.kind,
+                          hud<engine::Text, GlobalScoreText>(context.world));
     context.commands.despawn(entity);
 
     const auto [text_entity, health, health_text] =
@@ -211,21 +213,14 @@ void kill(KillContext& context, engine::Entity entity, const Enemy& enemy,
         health.value =
             health.value + 2 < max_health ? static_cast<std::int8_t>(health.value + 2) : max_health;
         health_text.sections.at(0).value = std::to_string(health.value);
-        if (++global.monster_kills == 10) engine::bridge::post_achievement(3);
+        if (++global.monster_kills == 10) engine::bridge::post_achievement(context.world, 3);
     } else if (angry(enemy, transform, health.value)) {
-        if (++global.angry_troll_kills == 10) engine::bridge::post_achievement(4);
+        if (++global.angry_troll_kills == 10) engine::bridge::post_achievement(context.world, 4);
     } else if (++global.troll_kills == 30) {
-        engine::bridge::post_achievement(2);
+        engine::bridge::post_achievement(context.world, 2);
     }
 
-    Player& player = context.player;
-    if (player.riffle_mode) {
-        player.riffle_kills = -1;
-    } else if (player.riffle_kills < 2) {
-        ++player.riffle_kills;
-        hud<engine::Text, RiffleModeDisabled>(context.world).sections.at(1).value =
-            std::to_string(player.riffle_kills);
-    }
+    count_riffle_kill(context.world, context.player);
     const Sounds& sounds = context.sounds;
     play_once(context.commands,
               enemy.kind.is_monster_face() ? sounds.monster_death : sounds.troll_hurt_2, 1.0f);
@@ -256,7 +251,7 @@ void Enemy::random_spawn(engine::World& world, engine::Commands& commands) {
     if (!global.spawn_timer.just_finished()) return;
 
     ++global.spawn_ticks;
-    if (global.spawn_ticks % 8 == 0) raise_difficulty(global);
+    if (global.spawn_ticks % 8 == 0) raise_difficulty(world, global);
     global.spawn_accumulator += global.spawn_rate;
     if (!(global.spawn_accumulator > 1.0f)) return;
 
@@ -276,7 +271,7 @@ void Enemy::random_spawn(engine::World& world, engine::Commands& commands) {
         if (roll < 91 || monster_exists)
             spawn_troll_face(commands, images, rng);
         else
-            spawn_monster_face(commands, images, rng);
+            spawn_monster_face(world, commands, images, rng);
     }
 }
 
@@ -307,7 +302,7 @@ void Enemy::update_position(engine::World& world, engine::Commands& commands) {
                 destination = enemy.kind.target;
                 if (transform.translation.distance(destination) < monster_arrival) {
                     commands.despawn(entity);
-                    engine::log::info("despawn");
+                    engine::log::info(world, "despawn");
                 }
             }
             if (!enemy.timer.finished()) {

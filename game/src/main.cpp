@@ -54,30 +54,12 @@ void setup(engine::World& world, engine::Commands& commands) {
                          TextSection{"/2", 17, Color::white()}}},
                    at(245, -360, 10), RiffleModeDisabled{}, engine::Visibility::Hidden);
 
-    engine::bridge::post_achievement(1);
+    engine::bridge::post_achievement(world, 1);
 }
 
 void build_game(engine::App& app) {
     app.set_asset_source(engine::embedded_assets());
-    app.set_window(engine::WindowSettings{
-        .canvas = "#game-canvas",
-        .width = 795,
-        .height = 795,
-        .scale_factor = 1,
-        .fit_canvas_to_parent = false,
-        .prevent_default_event_handling = true,
-        .title = "Game client",
-        .resizable = false,
-        .minimize_button = true,
-        .maximize_button = false,
-        .close_button = true,
-        .theme = engine::WindowTheme::Dark,
-        .present_mode = engine::PresentMode::Fifo,
-        .visible = true,
-        .focused = true,
-        .decorated = true,
-        .transparent = false,
-    });
+    app.set_window(engine::WindowSettings{.width = 795, .height = 795, .scale_factor = 1});
     app.set_fixed_rate(60);
     app.add_system(engine::Stage::Start, "setup", setup);
     app.add_plugin(ResourcesPlugin{});

@@ -62,6 +62,8 @@ void request_reload(Player& player, engine::Sprite& sprite, engine::Commands& co
 
 void fire(engine::World& world, engine::Commands& commands, Player& player,
           const engine::Transform& transform, bool shift_held) {
+    // Deliberate: every shot logs "reloading" (the shot's own cool-down), not only a reload.
+    engine::log::info(world, "reloading");
     player.shoot(shift_held);
     // Outside rifle mode too: the flag is what costs rifle mode at the next reload.
     if (shift_held) player.fast_fire_used = true;
@@ -109,33 +111,31 @@ void update_riffle_mode(engine::World& world, Player& player) {
         player.bullets = std::max(player.bullets, riffle_refill);
         show_shots_left(world, player.bullets);
     }
-    auto& ready = hud<engine::Visibility, RiffleModeEnabled>(world);
-    auto& kill_counter = hud<engine::Visibility, RiffleModeDisabled>(world);
-    if (player.riffle_mode) {
-        player.riffle_kills = -1;
-        ready = engine::Visibility::Visible;
-        kill_counter = engine::Visibility::Hidden;
-    } else {
-        if (player.riffle_kills < 2) {
-            ++player.riffle_kills;
-            hud<engine::Text, RiffleModeDisabled>(world).sections.at(1).value =
-                std::to_string(player.riffle_kills);
-        }
-        ready = engine::Visibility::Hidden;
-        kill_counter = engine::Visibility::Visible;
-    }
+    count_riffle_kill(world, player);
+    hud<engine::Visibility, RiffleModeEnabled>(world) =
+        player.riffle_mode ? engine::Visibility::Visible : engine::Visibility::Hidden;
+    hud<engine::Visibility, RiffleModeDisabled>(world) =
+        player.riffle_mode ? engine::Visibility::Hidden : engine::Visibility::Visible;
 }
 
 }  // namespace
 
-void stop_on_broken_hud() {
-    engine::log::error("the scene lost a HUD text it was set up with");
+void count_riffle_kill(engine::World& world, Player& player) {
+    if (player.riffle_mode) {
+        player.riffle_kills = -1;
+    } else if (player.riffle_kills < 2) {
+        ++player.riffle_kills;
+        hud<engine::Text, RiffleModeDisabled>(world).sections.at(1).value =
+            std::to_string(player.riffle_kills);
+    }
+}
+
+void stop_on_broken_hud(engine::World& world) {
+    engine::log::error(world, "the scene lost a HUD text it was set up with");
     std::abort();
 }
 
 void Player::shoot(bool shift_held) {
-    // Deliberate: every shot logs "reloading" (the shot's own cool-down), not only a reload.
-    engine::log::info("reloading");
     const bool fast = riffle_mode && shift_held;
     timer = once(fast ? 50 : 250);
     state = PlayerState::Shooting;

@@ -61,13 +61,13 @@ struct RiffleMode {};
 
 /// Stops the game: setup spawns every HUD text once, so a missing or doubled one is a broken
 /// scene, not a situation of the game.
-[[noreturn]] void stop_on_broken_hud();
+[[noreturn]] void stop_on_broken_hud(engine::World& world);
 
 /// The one HUD entity having all of Cs.
 template <class... Cs>
 std::tuple<engine::Entity, Cs&...> hud_entity(engine::World& world) {
     const auto found = world.view<Cs...>().single();
-    if (!found) stop_on_broken_hud();
+    if (!found) stop_on_broken_hud(world);
     return *found;
 }
 
@@ -75,9 +75,14 @@ std::tuple<engine::Entity, Cs&...> hud_entity(engine::World& world) {
 template <class C, class Marker>
 C& hud(engine::World& world) {
     const auto found = world.view<C>().template with<Marker>().single();
-    if (!found) stop_on_broken_hud();
+    if (!found) stop_on_broken_hud(world);
     return std::get<1>(*found);
 }
+
+/// The rifle-kill bookkeeping, after a kill and when rifle mode is looked at again: while rifle
+/// mode is on the count rests at -1; otherwise it counts up to 2 (the kills that bring rifle mode
+/// back) and the kill counter text shows it.
+void count_riffle_kill(engine::World& world, Player& player);
 
 struct PlayerPlugin {
     void build(engine::App& app) const;

@@ -63,13 +63,13 @@ constexpr AssetFile<Sounds, engine::Sound> sound_files[] = {
 
 }  // namespace
 
-void Global::increase_score(const EnemyKind& kind, engine::Text& score_text) {
+void Global::increase_score(engine::World& world, const EnemyKind& kind, engine::Text& score_text) {
     score += points_for(kind);
     assert(score_text.sections.size() > 1 && "the score text shows the score in section 1");
     score_text.sections[1].value = std::to_string(score);
     for (const ScoreWindow& window : score_windows) {
         if (score >= window.low && score <= window.high) {
-            engine::bridge::post_achievement(window.achievement);
+            engine::bridge::post_achievement(world, window.achievement);
             return;
         }
     }
@@ -80,8 +80,8 @@ void AppState::handle(engine::World& world, engine::Commands&) {
     state.end_timer.tick(world.resource<engine::Time>().delta);
     // A one-shot timer just finishes in exactly one tick, so the report goes out once per game.
     if (!state.game_over || !state.end_timer.just_finished()) return;
-    engine::bridge::update_score(world.resource<Global>().score);
-    engine::bridge::end_game();
+    engine::bridge::update_score(world, world.resource<Global>().score);
+    engine::bridge::end_game(world);
     world.resource<engine::AppExit>().request(0);
 }
 

@@ -58,7 +58,7 @@ struct Global {
 
     /// Scores a kill of `kind`, shows the score in section 1 of `score_text`, and posts the
     /// score-window achievement the new score falls into.
-    void increase_score(const EnemyKind& kind, engine::Text& score_text);
+    void increase_score(engine::World& world, const EnemyKind& kind, engine::Text& score_text);
 };
 
 /// The end of a game: set by the final jumpscare, reported once its delay has run out.

@@ -89,9 +89,9 @@ TEST(Replay, AGameOnAnotherThreadDoesNotTakeOverThisThreadsBridge) {
     std::unique_ptr<engine::App> elsewhere;
     std::thread([&] {
         elsewhere = std::make_unique<engine::App>(std::make_unique<engine::HeadlessPlatform>(), 2);
-        engine::bridge::post_achievement(3);
+        engine::bridge::post_achievement(elsewhere->world(), 3);
     }).join();
-    engine::bridge::post_achievement(7);
+    engine::bridge::post_achievement(app.world(), 7);
     ASSERT_EQ(here.bridge_calls().size(), 1u);
     EXPECT_EQ(here.bridge_calls()[0].arg, 7u);
 }

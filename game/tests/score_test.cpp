@@ -51,7 +51,7 @@ TEST(IncreaseScore, AKillScoresByKindAndPostsTheWindowItLandsIn) {
         gameplay::Game game;
         auto& global = game.world().resource<Global>();
         global.score = c.before;
-        global.increase_score(c.kind, score_text(game.world()));
+        global.increase_score(game.world(), c.kind, score_text(game.world()));
         EXPECT_EQ(global.score, c.after);
         EXPECT_EQ(score_text(game.world()).sections[1].value, std::to_string(c.after));
         EXPECT_EQ(score_text(game.world()).sections[0].value, "Score : ");
@@ -64,7 +64,7 @@ TEST(IncreaseScore, TheSameWindowIsPostedAtEveryKillInside) {
     auto& global = game.world().resource<Global>();
     global.score = 297;
     for (int kill = 0; kill < 5; ++kill)
-        global.increase_score(EnemyKind::troll_face(), score_text(game.world()));
+        global.increase_score(game.world(), EnemyKind::troll_face(), score_text(game.world()));
     EXPECT_EQ(global.score, 312u);
     EXPECT_EQ(posted_achievements(game.platform()), (std::vector<std::uint32_t>{5, 5, 5, 5}));
 }

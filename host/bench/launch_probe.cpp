@@ -1,8 +1,9 @@
 // Starts a program on the current X display, reports how long it took until something other than
-// black appeared in a screen region (its first paint), then, after a settling time, the memory of
-// its whole process tree (the web view runs in child processes).
+// black appeared in a screen region (its first paint) and the processor time its whole process tree
+// had used by then (the web view runs in child processes; on a busy machine the processor time
+// still tells what the launch costs), then, after a settling time, the memory of that tree.
 //   hexbuster-launch-probe <x> <y> <width> <height> <settle ms> -- <program> [args...]
-// Prints: painted_ms=<n> rss_kib=<n> pss_kib=<n> processes=<n>
+// Prints: painted_ms=<n> cpu_ms=<n> rss_kib=<n> pss_kib=<n> processes=<n>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -68,6 +69,20 @@ std::set<pid_t> process_tree(pid_t root) {
     return tree;
 }
 
+// User and system time of one process so far, in milliseconds (0 once it is gone).
+double cpu_ms(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    for (int skipped = 0; skipped < 11; ++skipped) rest >> field;  // state .. cmajflt
+    unsigned long user = 0, system = 0;
+    rest >> user >> system;
+    return 1000.0 * static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 long rollup_kib(pid_t pid, const std::string& field) {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
     std::string line;
@@ -112,6 +127,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     const auto painted = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    double used_ms = 0;
+    for (const pid_t pid : process_tree(child)) used_ms += cpu_ms(pid);
     std::this_thread::sleep_for(settle);
 
     long rss = 0, pss = 0;
@@ -120,8 +137,8 @@ int main(int argc, char** argv) {
         rss += rollup_kib(pid, "Rss");
         pss += rollup_kib(pid, "Pss");
     }
-    std::printf("painted_ms=%.1f rss_kib=%ld pss_kib=%ld processes=%zu\n", painted, rss, pss,
-                tree.size());
+    std::printf("painted_ms=%.1f cpu_ms=%.0f rss_kib=%ld pss_kib=%ld processes=%zu\n", painted,
+                used_ms, rss, pss, tree.size());
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     XCloseDisplay(display);

@@ -1,5 +1,6 @@
-// Serving the game's WebAssembly file from the page table: lookup + whole Brotli decompression per
-// request, beside a plain copy of the same bytes as the floor.
+// Serving the game's WebAssembly file from the page table: the first request (lookup + whole Brotli
+// decompression), a request again (the file kept decompressed), and a plain copy of the same bytes
+// as the floor.
 //   hexbuster-page-bench [benchmark flags] [wasm file]   (no file: a synthetic 150 KB module)
 #include <benchmark/benchmark.h>
 #include <brotli/encode.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,15 +51,23 @@ std::span<const unsigned char> as_bytes(const std::string& text) {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
+// `first`: every request to a new server, so the file is decompressed each time.
 void serve_wasm(benchmark::State& state) {
     static const std::string start_page = compress("<!doctype html>");
     static const std::string packed = compress(wasm_bytes);
     const std::vector<PageFile> files{{"/index.html", as_bytes(start_page), 15},
                                       {"/play/game_bg.wasm", as_bytes(packed), wasm_bytes.size()}};
     const hexbuster::pages::PageTable table(files);
-    const hexbuster::pages::PageServer server(table, "hexbuster://app");
+    const bool first = state.range(0) == 1;
+    auto server = std::make_unique<hexbuster::pages::PageServer>(table, "hexbuster://app");
+    server->serve("hexbuster://app/play/game_bg.wasm");
     for (auto _ : state) {
-        auto page = server.serve("hexbuster://app/play/game_bg.wasm");
+        if (first) {
+            state.PauseTiming();
+            server = std::make_unique<hexbuster::pages::PageServer>(table, "hexbuster://app");
+            state.ResumeTiming();
+        }
+        auto page = server->serve("hexbuster://app/play/game_bg.wasm");
         benchmark::DoNotOptimize(page);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * wasm_bytes.size()));
@@ -75,7 +85,7 @@ void copy_wasm(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(serve_wasm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(serve_wasm)->ArgName("first")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(copy_wasm)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

@@ -1,11 +1,10 @@
 // The game's bridge to the page: records achievements and the final score on the backend with the
 // run that proves them, keeps the signed-in user in the host, and returns home at the end of a game.
 import type { GameBridge, RecordedRun } from "../../game/loader/game";
+import { announceAchievement } from "../src/components/toast/announceAchievement";
 import { host, messageOf, type User } from "../src/host/bridge";
 import { paths } from "../src/paths";
 import { runProof, type RunTicket } from "./runTicket";
-import { show_toast } from "./toast";
-import { playUnlockSound } from "./unlockSound";
 
 export class PageBridge implements GameBridge {
   /**
@@ -43,12 +42,13 @@ export class PageBridge implements GameBridge {
   private async recordAchievement(id: number, ticket: RunTicket) {
     try {
       const response = await this.postWithProof(`/achievements/${id}`, ticket);
+      // Kept by the host: home announces it once the backend records it.
+      if (response.queued) return;
       if (!response.ok) {
         console.error(`Response status: ${response.status}`);
         return;
       }
-      playUnlockSound().catch((error) => console.error(messageOf(error)));
-      show_toast(id - 1);
+      announceAchievement(id);
     } catch (error) {
       console.error(messageOf(error));
     }

@@ -2,11 +2,12 @@
 // the game module in the canvas and keeps the keyboard on it. With ?watch=<username> it plays that
 // player's best run back instead (watch.ts).
 import { startGame } from "../../game/loader/game";
+import { compileModule } from "../../game/loader/instantiate";
 import { applyInputRule } from "../src/app/inputRule";
-import { getUser, messageOf, type User } from "../src/host/bridge";
+import { showNotice } from "../src/components/toast/toast";
+import { getUser, host, messageOf, type User } from "../src/host/bridge";
 import { PageBridge } from "./bridge";
 import { takeTicket } from "./runTicket";
-import { showNotice } from "./toast";
 import { watchBestRun } from "./watch";
 import "./index.css";
 
@@ -17,6 +18,13 @@ function showNotLoggedIn(app: HTMLElement) {
   message.textContent = "Not logged in";
   message.style.color = "white";
   app.replaceChildren(message);
+}
+
+/** The game's timing lines go to the host, which writes them out for a benchmark. */
+function reportTiming(line: string) {
+  host()
+    .invoke("page_timing", { line })
+    .catch(() => undefined);
 }
 
 function localSeed(): bigint {
@@ -34,11 +42,14 @@ async function play(canvas: HTMLCanvasElement, user: User) {
     wasmUrl: gameModuleUrl,
     bridge: (run) => new PageBridge(user, ticket, run),
     start: { seed: ticket?.seed ?? localSeed() },
+    report: reportTiming,
   });
 }
 
 async function main() {
   applyInputRule(document);
+  // The module is fetched and compiled while the page asks for the user and a ticket.
+  void compileModule(gameModuleUrl);
   let user: Partial<User> | null = null;
   try {
     user = await getUser();

@@ -49,6 +49,13 @@ export const messages = {
     rankOf: (rank: number) => `${rank}#`,
     notRanked: "not ranked yet",
   },
+  outbox: {
+    /** On home while the last game's score waits in the host's outbox. */
+    scoreWaiting: "Your last score is kept and will be sent when the connection is back.",
+  },
+  toast: {
+    achievementUnlocked: "Achievement unlocked !",
+  },
   loading: {
     leaderboardFailed: "Could not load the leaderboard.",
     achievementsFailed: "Could not load your achievements.",

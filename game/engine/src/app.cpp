@@ -10,19 +10,11 @@
 #include "engine/rng.hpp"
 
 namespace engine {
-namespace {
-// Per thread: a server replays several games at once, each on its own thread.
-thread_local Platform* active_platform = nullptr;
-}  // namespace
-
-Platform* current_platform() {
-    return active_platform;
-}
 
 App::App(std::unique_ptr<Platform> platform, uint64_t seed)
     : platform_(std::move(platform)), fixed_step_(Duration::from_secs_f64(1.0 / 60.0)) {
     assert(platform_);
-    active_platform = platform_.get();
+    world_.insert_resource(PlatformLink{platform_.get()});
     world_.insert_resource(Time{});
     world_.insert_resource(Keyboard{});
     world_.insert_resource(Window{});
@@ -31,12 +23,8 @@ App::App(std::unique_ptr<Platform> platform, uint64_t seed)
     world_.insert_resource(AppExit{});
 }
 
-App::~App() {
-    if (active_platform == platform_.get()) active_platform = nullptr;
-}
-
 App& App::set_window(WindowSettings settings) {
-    window_settings_ = std::move(settings);
+    window_settings_ = settings;
     Window& window = world_.resource<Window>();
     window.scale_factor = window_settings_.scale_factor;
     window.physical_width = static_cast<float>(window_settings_.width) * window.scale_factor;
@@ -70,7 +58,6 @@ void App::run_stage(Stage stage, Duration delta) {
 void App::startup() {
     assert(!started_ && "startup runs once");
     started_ = true;
-    active_platform = platform_.get();
     platform_->set_step(0);
     run_stage(Stage::PreStart, {});
     run_stage(Stage::Start, {});
@@ -79,7 +66,6 @@ void App::startup() {
 void App::update(Duration delta) {
     assert(started_ && "startup() first");
     if (exit_requested()) return;
-    active_platform = platform_.get();
     delta = std::clamp(delta, Duration{}, max_frame_delta);
 
     accumulator_ += delta;

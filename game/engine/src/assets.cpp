@@ -67,7 +67,8 @@ void AssetServer::decode_failed(uint32_t id, std::string_view reason) {
     if (id >= slots_.size()) return;  // not a load of ours: nothing to update
     Slot& slot = slots_[id];
     slot.state = LoadState::Failed;
-    log::warn("asset \"" + slot.path + "\" failed to load: " + std::string(reason));
+    platform_->log(LogLevel::Warn,
+                   "asset \"" + slot.path + "\" failed to load: " + std::string(reason));
 }
 
 }  // namespace engine

@@ -6,21 +6,21 @@
 
 namespace engine::bridge {
 namespace {
-Platform& platform() {
-    Platform* current = current_platform();
-    assert(current && "bridge called while no app is running");
-    return *current;
+Platform& platform(World& world) {
+    const PlatformLink* link = world.try_resource<PlatformLink>();
+    assert(link && "bridge called from a world no app owns");
+    return *link->platform;
 }
 }  // namespace
 
-void post_achievement(uint32_t id) {
-    platform().post_achievement(id);
+void post_achievement(World& world, uint32_t id) {
+    platform(world).post_achievement(id);
 }
-void update_score(uint32_t score) {
-    platform().update_score(score);
+void update_score(World& world, uint32_t score) {
+    platform(world).update_score(score);
 }
-void end_game() {
-    platform().end_game();
+void end_game(World& world) {
+    platform(world).end_game();
 }
 
 }  // namespace engine::bridge

@@ -9,8 +9,8 @@ namespace engine {
 void Commands::despawn(Entity entity) {
     queue_.emplace_back([entity](World& world) {
         if (!world.despawn(entity))
-            log::warn("despawn: entity " + std::to_string(entity.index) + "v" +
-                      std::to_string(entity.generation) + " does not exist");
+            log::warn(world, "despawn: entity " + std::to_string(entity.index) + "v" +
+                                 std::to_string(entity.generation) + " does not exist");
     });
 }
 

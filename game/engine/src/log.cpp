@@ -4,20 +4,20 @@
 
 namespace engine::log {
 namespace {
-// Lines logged while no app is running (a world used on its own in a test) have nowhere to go.
-void write(LogLevel level, std::string_view text) {
-    if (Platform* platform = current_platform()) platform->log(level, text);
+void write(World& world, LogLevel level, std::string_view text) {
+    if (const PlatformLink* link = world.try_resource<PlatformLink>())
+        link->platform->log(level, text);
 }
 }  // namespace
 
-void info(std::string_view text) {
-    write(LogLevel::Info, text);
+void info(World& world, std::string_view text) {
+    write(world, LogLevel::Info, text);
 }
-void warn(std::string_view text) {
-    write(LogLevel::Warn, text);
+void warn(World& world, std::string_view text) {
+    write(world, LogLevel::Warn, text);
 }
-void error(std::string_view text) {
-    write(LogLevel::Error, text);
+void error(World& world, std::string_view text) {
+    write(world, LogLevel::Error, text);
 }
 
 }  // namespace engine::log

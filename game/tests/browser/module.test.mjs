@@ -100,9 +100,20 @@ function timeFrameCallbacks() {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// Notes when the page asks for each sound to be decoded.
+function noteSoundDecoding() {
+  window.soundDecodingAsked = [];
+  const decode = AudioContext.prototype.decodeAudioData;
+  AudioContext.prototype.decodeAudioData = function (...args) {
+    window.soundDecodingAsked.push(performance.now());
+    return decode.apply(this, args);
+  };
+}
+
 async function openGame({ timed = false } = {}) {
   const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
   if (timed) await page.addInitScript(timeFrameCallbacks);
+  await page.addInitScript(noteSoundDecoding);
   const problems = [];
   page.on("pageerror", (error) => problems.push(String(error)));
   page.on("console", (message) => {
@@ -234,6 +245,17 @@ try {
       "no white HUD text at the top left",
     );
 
+    // The pictures come first: every sound is decoded after the first frame that showed the game.
+    await page.waitForFunction(() => window.soundDecodingAsked.length > 0);
+    const [firstFrameAt, soundsAskedAt] = await page.evaluate(() => [
+      performance.getEntriesByName("hexbuster:first-frame")[0].startTime,
+      window.soundDecodingAsked,
+    ]);
+    assert.ok(
+      soundsAskedAt.every((at) => at >= firstFrameAt),
+      `sounds decoded before the first frame (${firstFrameAt} ms): ${soundsAskedAt}`,
+    );
+
     // The game announced its start to the page.
     assert.deepEqual(await page.evaluate(() => window.bridgeCalls[0]), ["postAchievement", 1]);
 
@@ -258,7 +280,8 @@ try {
 
     assert.deepEqual(problems, []);
     console.log(
-      "game module in Chromium: loads, draws turret and HUD, posts achievement 1, keys do not scroll",
+      "game module in Chromium: loads, draws turret and HUD, decodes sounds after the first frame, " +
+        "posts achievement 1, keys do not scroll",
     );
   }
 } finally {

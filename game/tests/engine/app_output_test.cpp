@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/engine.hpp"
@@ -131,12 +132,13 @@ TEST(Audio, OneShotPlayersAreRemovedWhenTheirSoundEndsAndLoopsStay) {
 }
 
 TEST(Bridge, CallsAreRecordedWithTheStepTheyHappenedIn) {
-    auto [platform, app] = make_app([](World&, Commands&) { engine::bridge::post_achievement(1); });
-    app->add_system(engine::Stage::Fixed, "third", [](World&, Commands&) {
+    auto [platform, app] =
+        make_app([](World& world, Commands&) { engine::bridge::post_achievement(world, 1); });
+    app->add_system(engine::Stage::Fixed, "third", [](World& world, Commands&) {
         static int step = 0;
         if (step++ == 2) {
-            engine::bridge::update_score(42);
-            engine::bridge::end_game();
+            engine::bridge::update_score(world, 42);
+            engine::bridge::end_game(world);
         }
     });
     for (int frame = 0; frame < 5; ++frame) app->update(app->fixed_step());
@@ -149,6 +151,39 @@ TEST(Bridge, CallsAreRecordedWithTheStepTheyHappenedIn) {
     EXPECT_EQ(calls[1].step, 2u);
     EXPECT_EQ(calls[2].call, "endGame");
     EXPECT_FALSE(calls[2].arg);
+}
+
+TEST(Bridge, TwoAppsInOneProcessEachReachOnlyTheirOwnPlatform) {
+    // A game's calls go to the platform of the app owning its world, whichever app was made or
+    // run last: a test or a server holding two games must not see one's calls land in the other.
+    auto first = make_app([](World& world, Commands&) {
+        engine::bridge::post_achievement(world, 1);
+        engine::log::info(world, "first");
+    });
+    auto second = make_app([](World& world, Commands&) {
+        engine::bridge::post_achievement(world, 2);
+        engine::log::info(world, "second");
+    });
+    first.app->update(first.app->fixed_step());
+    second.app->update(second.app->fixed_step());
+    engine::bridge::update_score(first.app->world(), 10);
+    engine::log::warn(first.app->world(), "first again");
+    engine::bridge::update_score(second.app->world(), 20);
+
+    const auto calls_of = [](const engine::HeadlessPlatform& platform) {
+        std::vector<uint32_t> args;
+        for (const auto& call : platform.bridge_calls()) args.push_back(call.arg.value_or(0));
+        return args;
+    };
+    const auto lines_of = [](const engine::HeadlessPlatform& platform) {
+        std::vector<std::string> lines;
+        for (const auto& line : platform.logs()) lines.push_back(line.text);
+        return lines;
+    };
+    EXPECT_EQ(calls_of(*first.platform), (std::vector<uint32_t>{1, 10}));
+    EXPECT_EQ(calls_of(*second.platform), (std::vector<uint32_t>{2, 20}));
+    EXPECT_EQ(lines_of(*first.platform), (std::vector<std::string>{"first", "first again"}));
+    EXPECT_EQ(lines_of(*second.platform), (std::vector<std::string>{"second"}));
 }
 
 }  // namespace

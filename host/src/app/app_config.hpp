@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/build_settings.hpp"
-#include "app/main_window.hpp"
+#include "shell/main_window.hpp"
 
 namespace hexbuster::app {
 
@@ -41,7 +41,7 @@ inline constexpr AppConfig kAppConfig{
     .first_page = kDevelopmentPages ? "http://localhost:3000/" : "hexbuster://app/index.html",
     .main_window =
         {
-            .label = kMainWindowLabel,
+            .label = shell::kMainWindowLabel,
             .title = "Radarod aru zevaz",
             .width = 400,
             .height = 650,

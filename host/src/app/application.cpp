@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/app_config.hpp"
-#include "app/fatal_error.hpp"
 #include "app/startup_hook.hpp"
 #include "app/window_icon.hpp"
 #include "bridge/bridge_host.hpp"
 #include "bridge/bridge_script.hpp"
 #include "commands/command_dispatcher.hpp"
+#include "common/fatal_error.hpp"
 #include "net/backend_fetch.hpp"
 #include "net/http_client.hpp"
 #include "outbox/outbox.hpp"
@@ -41,6 +42,16 @@ std::optional<outbox::OutboxFile> outbox_file() {
     return outbox::OutboxFile(*folder / "outbox.json", &log_line);
 }
 
+// The pages' timing lines go to the standard output when HEXBUSTER_PAGE_TIMINGS=1 (benchmarks).
+commands::TimingSink page_timings() {
+    const char* wanted = std::getenv("HEXBUSTER_PAGE_TIMINGS");
+    if (wanted == nullptr || std::string_view(wanted) != "1") return {};
+    return [](std::string_view line) {
+        std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+        std::fflush(stdout);
+    };
+}
+
 }  // namespace
 
 int run_application(const pages::PageTable& pages) {
@@ -56,7 +67,7 @@ int run_application(const pages::PageTable& pages) {
         net::HttpClient http;
         outbox::Outbox outbox({.backend_base_url = std::string(config.backend_base_url)},
                               outbox_file(), http, &log_line);
-        commands::CommandDispatcher dispatcher(*shell, user_state, *sounds, outbox);
+        commands::CommandDispatcher dispatcher(*shell, user_state, *sounds, outbox, page_timings());
         net::BackendFetch backend(std::string(config.backend_base_url), http);
         bridge::BridgeHost bridge(dispatcher, backend, outbox, user_state, *shell);
 

@@ -1,7 +1,7 @@
 #include "app/startup_hook.hpp"
 
-#include "app/fatal_error.hpp"
-#include "app/main_window.hpp"
+#include "common/fatal_error.hpp"
+#include "shell/main_window.hpp"
 
 namespace hexbuster::app {
 

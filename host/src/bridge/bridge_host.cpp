@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "app/fatal_error.hpp"
-#include "app/main_window.hpp"
+#include "common/fatal_error.hpp"
+#include "shell/main_window.hpp"
 
 namespace hexbuster::bridge {
 namespace {
@@ -43,8 +43,8 @@ void BridgeHost::handle(std::string_view text, std::shared_ptr<shell::PageReply>
         } else {
             reply->reject("the host has no " + *kind + " service");
         }
-    } catch (const app::FatalError& error) {
-        app::stop_process(error.what());
+    } catch (const FatalError& error) {
+        stop_process(error.what());
     } catch (const std::exception& error) {
         reply->reject(error.what());
     }
@@ -100,7 +100,7 @@ void BridgeHost::window_request(const json& message, shell::PageReply& reply) {
     // Pages change the window only through the commands; the one direct request left to them is
     // moving it from a drag region.
     if (request != nullptr && *request == "start_drag") {
-        app::main_window(shell_).begin_drag();
+        shell::main_window(shell_).begin_drag();
         reply.resolve(nullptr);
         return;
     }

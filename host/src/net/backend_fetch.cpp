@@ -77,7 +77,9 @@ Outcome<json> page_answer(const HttpResponse& response) {
         }
         data = response.body.empty() ? (ok ? json::object() : json(nullptr)) : json(response.body);
     }
-    return json{{"ok", ok}, {"status", response.status}, {"data", std::move(data)}};
+    json answer{{"ok", ok}, {"status", response.status}, {"data", std::move(data)}};
+    if (response.retry_after_seconds) answer["retryAfter"] = *response.retry_after_seconds;
+    return answer;
 }
 
 BackendFetch::BackendFetch(std::string base_url, HttpClient& client)

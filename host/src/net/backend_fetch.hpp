@@ -15,9 +15,10 @@ namespace hexbuster::net {
 // must be HTTP tokens and header values single-line, so a page cannot forge extra request lines.
 Outcome<HttpRequest> read_fetch_message(const nlohmann::json& message);
 
-// The page's answer `{ ok, status, data }`: `data` is the parsed JSON body, `{}` for an empty
-// success body. A success body that is not JSON is a failure; for other statuses a body that is
-// not JSON is handed over as text.
+// The page's answer `{ ok, status, data, retryAfter? }`: `data` is the parsed JSON body, `{}` for
+// an empty success body. A success body that is not JSON is a failure; for other statuses a body
+// that is not JSON is handed over as text. `retryAfter` (whole seconds) only when the answer
+// carries a Retry-After that asks for a wait.
 Outcome<nlohmann::json> page_answer(const HttpResponse& response);
 
 // `fetch` on behalf of the pages, limited to the backend: a URL outside `base_url` + "/*" fails

@@ -17,7 +17,8 @@ struct HttpRequest {
 struct HttpResponse {
     long status = 0;
     std::string body{};
-    // The answer's Retry-After, in seconds (a date is turned into the seconds until it).
+    // The answer's Retry-After, in seconds (a date is turned into the seconds until it); absent
+    // when the header is, and when it asks for no wait (0, a past date, unreadable).
     std::optional<long> retry_after_seconds{};
 };
 

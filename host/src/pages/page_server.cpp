@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "pages/brotli_decoder.hpp"
 #include "pages/content_security_policy.hpp"
 #include "pages/content_type.hpp"
 #include "pages/request_path.hpp"
@@ -18,10 +17,10 @@ Outcome<ServedPage> PageServer::serve(std::string_view url) const {
     bool reported = false;
     for (const std::string& key : lookup_candidates(path)) {
         const PageFile* file = table_.find(key);
-        auto body = file ? brotli_decompress(file->compressed, file->size) : std::nullopt;
-        if (body) {
-            const auto type = content_type_for(path, *body);
-            return ServedPage{std::move(*body),
+        const PageBytes bytes = file ? decompressed_.bytes_of(*file) : nullptr;
+        if (bytes) {
+            const auto type = content_type_for(path, *bytes);
+            return ServedPage{*bytes,
                               type,
                               {{"Content-Type", type},
                                {"Access-Control-Allow-Origin", origin_},

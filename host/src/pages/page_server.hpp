@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/outcome.hpp"
+#include "pages/decompressed_pages.hpp"
 #include "pages/page_table.hpp"
 
 namespace hexbuster::pages {
@@ -17,8 +18,9 @@ struct ServedPage {
     std::vector<std::pair<std::string_view, std::string_view>> headers;
 };
 
-// Answers the web view's requests to the app origin from the page table. Read-only: safe on any
-// thread. Every request gets a page (the start page at worst) unless even that is damaged.
+// Answers the web view's requests to the app origin from the page table, keeping the files served
+// most recently decompressed. Safe on any thread. Every request gets a page (the start page at
+// worst) unless even that is damaged.
 class PageServer {
   public:
     PageServer(const PageTable& table, std::string origin);
@@ -27,8 +29,12 @@ class PageServer {
     const std::string& origin() const { return origin_; }
 
   private:
+    // The whole page set fits (well under 1 MiB compressed, a few MiB decompressed).
+    static constexpr std::size_t kDecompressedBudgetBytes = 8 * 1024 * 1024;
+
     const PageTable& table_;
     std::string origin_;
+    mutable DecompressedPages decompressed_{kDecompressedBudgetBytes};
 };
 
 }  // namespace hexbuster::pages

@@ -48,7 +48,10 @@ class DuplicateKeyWatch {
 };
 
 std::string type_of(const json& value) {
-    return value.is_number() ? "a number" : std::string("a ") + value.type_name();
+    if (value.is_number()) return "a number";
+    if (value.is_array()) return "an array";
+    if (value.is_object()) return "an object";
+    return std::string("a ") + value.type_name();
 }
 
 Failure wrong_type(std::string_view key, std::string_view wanted, const json& found) {

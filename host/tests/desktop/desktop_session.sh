@@ -29,7 +29,7 @@ client_size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'
 
 # SDL's disk driver stands in for a sound card: the music really plays, into a file.
 start_host() {
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" "$host" 2>"$out/host.stderr" &
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" "$host" >"$out/host.stdout" 2>"$out/host.stderr" &
   host_pid=$!
   window=$(timeout 30 xdotool search --sync --name '^Radarod aru zevaz$' | head -1)
   [[ -n "$window" ]] || fail "the window did not appear"

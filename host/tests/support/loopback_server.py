@@ -4,6 +4,7 @@
 Prints the port on its first output line once it accepts connections, then serves until killed.
 Usage: loopback_server.py [port]   (default: a free port)
 """
+import email.utils
 import gzip
 import json
 import sys
@@ -83,6 +84,18 @@ class Handler(BaseHTTPRequestHandler):
                 data = gzip.compress(data)
                 headers.append(("Content-Encoding", "gzip"))
             self.answer(200, data, headers)
+        elif self.path.startswith("/retry-after/"):
+            # /retry-after/<status>/seconds/<text>: that status with "Retry-After: <text>";
+            # /retry-after/<status>/date/<offset>: with the HTTP date <offset> seconds from now;
+            # /retry-after/<status>/none: without the header.
+            status, kind, value = (self.path[len("/retry-after/"):].split("/", 2) + [""])[:3]
+            headers = []
+            if kind == "seconds":
+                headers.append(("Retry-After", value))
+            elif kind == "date":
+                when = time.time() + int(value)
+                headers.append(("Retry-After", email.utils.formatdate(when, usegmt=True)))
+            self.answer(int(status), {"error": "wait"}, headers)
         elif self.path == "/posts":
             with lock:
                 self.answer(200, dict(posts_seen))

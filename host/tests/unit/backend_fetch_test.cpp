@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <optional>
 
 #include "loopback_server.hpp"
 
@@ -96,6 +97,50 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"redirects_are_not_followed",
                                "/redirect",
                                {{"ok", false}, {"status", 302}, {"data", nullptr}}}),
+    [](const auto& test) { return test.param.name; });
+
+// The wait a throttled or busy backend asks for reaches the page as whole seconds; a date is
+// turned into the seconds until it. A Retry-After that asks for no wait is left out.
+struct RetryAfterCase {
+    std::string name;
+    std::string path;
+    std::optional<long> at_least;  // nullopt: the answer has no retryAfter
+    long at_most = 0;
+};
+
+class FetchRetryAfter : public BackendFetchTest,
+                        public testing::WithParamInterface<RetryAfterCase> {};
+
+TEST_P(FetchRetryAfter, ReachesThePageInSeconds) {
+    const auto answer = get(GetParam().path);
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(answer.value()["data"], (json{{"error", "wait"}}));
+    const auto retry_after = answer.value().find("retryAfter");
+    if (!GetParam().at_least) {
+        EXPECT_EQ(retry_after, answer.value().end()) << answer.value().dump();
+        return;
+    }
+    ASSERT_NE(retry_after, answer.value().end()) << answer.value().dump();
+    ASSERT_TRUE(retry_after->is_number_integer()) << answer.value().dump();
+    EXPECT_GE(retry_after->get<long>(), *GetParam().at_least);
+    EXPECT_LE(retry_after->get<long>(), GetParam().at_most);
+}
+
+// A date is read against the clock when the answer arrives, a second or so after the server wrote
+// it: the date cases allow for that.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FetchRetryAfter,
+    testing::Values(
+        RetryAfterCase{"throttled_seconds", "/retry-after/429/seconds/30", 30, 30},
+        RetryAfterCase{"busy_one_second", "/retry-after/503/seconds/1", 1, 1},
+        RetryAfterCase{"busy_an_hour", "/retry-after/503/seconds/3600", 3600, 3600},
+        RetryAfterCase{"throttled_until_a_date", "/retry-after/429/date/120", 100, 120},
+        RetryAfterCase{"busy_until_a_date", "/retry-after/503/date/7200", 7180, 7200},
+        RetryAfterCase{"without_the_header", "/retry-after/503/none", std::nullopt},
+        RetryAfterCase{"zero_asks_for_no_wait", "/retry-after/429/seconds/0", std::nullopt},
+        RetryAfterCase{"a_past_date_asks_for_no_wait", "/retry-after/503/date/-60", std::nullopt},
+        RetryAfterCase{"unreadable_is_left_out", "/retry-after/429/seconds/soon", std::nullopt},
+        RetryAfterCase{"negative_is_left_out", "/retry-after/503/seconds/-5", std::nullopt}),
     [](const auto& test) { return test.param.name; });
 
 TEST(FetchMessages, RefuseWhatWouldForgeARequest) {

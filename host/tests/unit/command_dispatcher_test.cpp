@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/fatal_error.hpp"
+#include "common/fatal_error.hpp"
 #include "recording_outbox.hpp"
 #include "recording_shell.hpp"
 #include "recording_sounds.hpp"
@@ -94,6 +94,40 @@ TEST_F(Dispatcher, UnknownAndWrongCaseNamesAreNotFound) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(Dispatcher, PageTimingPassesOneShortPrintableLineOnly) {
+    std::vector<std::string> lines;
+    CommandDispatcher timed{shell, user_state, sounds, outbox,
+                            [&](std::string_view line) { lines.emplace_back(line); }};
+    const struct {
+        std::string arguments;
+        bool accepted;
+    } cases[] = {
+        {R"({"line":"hexbuster:first-frame page_ms=120.5"})", true},
+        {R"({"line":")" + std::string(200, 'x') + R"("})", true},
+        {R"({"line":")" + std::string(201, 'x') + R"("})", false},
+        {R"({"line":""})", false},
+        {R"({"line":"two
+lines"})",
+         false},
+        {R"({"line":"escape [2J"})", false},
+        {R"({"line":"café"})", false},
+        {R"({"line":42})", false},
+        {R"({"text":"no line"})", false},
+        {"not JSON", false},
+    };
+    std::size_t accepted = 0;
+    for (const auto& c : cases) {
+        const auto result = timed.dispatch("page_timing", c.arguments);
+        EXPECT_EQ(result.ok(), c.accepted) << c.arguments;
+        if (c.accepted) ++accepted;
+    }
+    ASSERT_EQ(lines.size(), accepted);
+    EXPECT_EQ(lines[0], "hexbuster:first-frame page_ms=120.5");
+    // Without a sink (the app as players run it) the line is taken and dropped.
+    EXPECT_TRUE(run("page_timing", R"({"line":"hexbuster:frames frames=1"})").ok());
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(Dispatcher, CommandsWithoutArgumentsIgnoreWhateverComes) {
     EXPECT_TRUE(run("login", R"({"anything": [1, 2]})").ok());
     EXPECT_TRUE(run("login", "not even JSON").ok());
@@ -141,7 +175,7 @@ TEST_F(Dispatcher, RejectedSetUserKeepsTheRecord) {
 
 TEST_F(Dispatcher, MissingMainWindowIsFatal) {
     shell.main.reset();
-    EXPECT_THROW(run("login"), app::FatalError);
+    EXPECT_THROW(run("login"), FatalError);
     EXPECT_TRUE(run("get_user").ok());  // user commands do not need the window
 }
 
@@ -150,7 +184,7 @@ TEST_F(Dispatcher, HomeStopsBeforeTheWindowChangesWhenTheMusicCannotBeFound) {
     try {
         run("home");
         FAIL() << "home went on";
-    } catch (const app::FatalError& error) {
+    } catch (const FatalError& error) {
         EXPECT_STREQ(error.what(), "failed to resolve resource");
     }
     EXPECT_TRUE(shell.main->operations.empty());

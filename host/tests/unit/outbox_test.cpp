@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -24,8 +25,11 @@ class OutboxTest : public testing::Test {
 
     // Retries come quickly here; the schedule itself has its own table.
     std::unique_ptr<Outbox> open(std::chrono::milliseconds retry_after = 20ms) {
+        return open([retry_after](unsigned, std::optional<long>) { return retry_after; });
+    }
+    std::unique_ptr<Outbox> open(Outbox::Delay delay) {
         Outbox::Settings settings{.backend_base_url = base(), .max_posts = max_posts_};
-        settings.delay = [retry_after](unsigned, std::optional<long>) { return retry_after; };
+        settings.delay = std::move(delay);
         return std::make_unique<Outbox>(std::move(settings), OutboxFile(file_path(), log()),
                                         client_, log());
     }
@@ -110,6 +114,30 @@ TEST_F(OutboxTest, RetriesABusyBackendUntilItTakesThePostAndReportsTheLateDelive
     EXPECT_EQ(times_posted(path), 3);
 }
 
+TEST_F(OutboxTest, OnceTheBackendTakesAPostTheOthersGoWithoutTheirBackoff) {
+    // The first post to fail draws an hour's wait, the second a short one.
+    std::atomic<int> delays_drawn = 0;
+    const auto outbox = open([&delays_drawn](unsigned, std::optional<long>) {
+        return ++delays_drawn == 1 ? std::chrono::milliseconds(1h) : 20ms;
+    });
+    outbox->signed_in("ada");
+    const std::string score = "/flaky/1/users/ada/score/40";
+    const std::string achievement = "/flaky/1/users/ada/achievements/2";
+    EXPECT_EQ(post(*outbox, "ada", score).value()["queued"], true);
+    EXPECT_EQ(post(*outbox, "ada", achievement).value()["queued"], true);
+
+    json delivered = json::array();
+    for (int i = 0; i < 1000 && delivered.size() < 2; ++i) {
+        const json report = outbox->take_report("ada");
+        for (const json& late : report["delivered"]) delivered.push_back(late);
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(delivered.size(), 2U)
+        << "the post with the long backoff still waits: " << delivered.dump();
+    EXPECT_EQ(delivered[0]["path"], achievement);
+    EXPECT_EQ(delivered[1]["path"], score);
+}
+
 TEST_F(OutboxTest, AFinalRefusalIsAnsweredAsItIsLoggedAndDropped) {
     const auto outbox = open();
     outbox->signed_in("ada");
@@ -120,6 +148,7 @@ TEST_F(OutboxTest, AFinalRefusalIsAnsweredAsItIsLoggedAndDropped) {
     EXPECT_EQ(outbox->take_report("ada")["waiting"], json::array());
     ASSERT_EQ(lines().size(), 1U);
     EXPECT_NE(lines()[0].find("refused"), std::string::npos) << lines()[0];
+    EXPECT_NE(lines()[0].find("(the backend says: status 422)"), std::string::npos) << lines()[0];
 }
 
 TEST_F(OutboxTest, PostsOfAnEarlierRunWaitForTheirUsersNextLogin) {

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "contract_file.hpp"
 
 namespace hexbuster::net {
 namespace {
@@ -25,10 +24,7 @@ struct ScopeTable {
 
 const ScopeTable& scope_table() {
     static const ScopeTable table = [] {
-        const std::string path = HEXBUSTER_CONTRACTS_DIR "/fetch_scope.json";
-        std::ifstream file(path);
-        if (!file) throw std::runtime_error("cannot read " + path);
-        const auto json = nlohmann::json::parse(file);
+        const auto json = testing_support::read_contract("fetch_scope.json");
         ScopeTable read{json.at("base").get<std::string>(), {}};
         for (const auto& entry : json.at("cases"))
             read.cases.push_back({entry.at("name").get<std::string>(),

@@ -1,6 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { createBrowserHost } from "./browserHost";
 import { HostSounds, soundFiles } from "./hostSounds";
+import { emptyUser } from "./signedInUser";
+import { readContract } from "../../tests/unit/contracts";
 
 const origin = "https://play.example";
 const alice = {
@@ -278,4 +280,33 @@ describe("the host's sounds through Web Audio", () => {
     await suspended.settle();
     expect(suspended.played).toEqual([]);
   });
+});
+
+// The desktop host's own cases: its dispatcher test reads the same file. The browser host keeps
+// no password, so the record it answers has an empty one.
+const records = readContract<{
+  cases: Array<{ name: string; args: unknown; user?: Record<string, unknown>; error?: string }>;
+}>("user_record.json");
+
+describe("the browser host's user record, decoded as the desktop host decodes it", () => {
+  it.each(records.cases.map((entry) => [entry.name, entry] as const))(
+    "%s",
+    async (_name, { args, user, error }) => {
+      const host = createBrowserHost({
+        window: fakeTab([{ status: 401, text: "" }]).window,
+        storage: null,
+        sounds: fakeSounds(),
+      });
+      const stored = host.invoke("set_user", args as Record<string, unknown>);
+      if (error !== undefined) {
+        await expect(stored).rejects.toBe(
+          `invalid args \`user\` for command \`set_user\`: ${error}`,
+        );
+        expect(await host.invoke("get_user")).toEqual(emptyUser);
+      } else {
+        await expect(stored).resolves.toBeNull();
+        expect(await host.invoke("get_user")).toEqual({ ...user, password: "" });
+      }
+    },
+  );
 });

@@ -40,10 +40,11 @@ export function createBrowserHost({
   });
   appWindow.restore();
 
-  async function run(command: string, args: Record<string, unknown>): Promise<unknown> {
+  async function run(command: string, args: unknown): Promise<unknown> {
     if (command === "get_user") return user.get();
     if (command === "set_user") {
-      user.set(args.user);
+      // What the desktop host receives: the arguments as JSON, `{}` when the page gave none.
+      user.set(JSON.parse(JSON.stringify(args ?? {})));
       return null;
     }
     if (command === "not_connected") {
@@ -63,6 +64,6 @@ export function createBrowserHost({
     backend,
     fetch,
     invoke: <T>(command: string, args?: Record<string, unknown>) =>
-      run(String(command), args ?? {}) as Promise<T>,
+      run(String(command), args) as Promise<T>,
   });
 }

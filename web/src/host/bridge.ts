@@ -13,6 +13,8 @@ export interface HostResponse<T = unknown> {
   data: T;
   /** The answer's Retry-After in whole seconds (a date is turned into the seconds until it), when it has one. */
   retryAfter?: number;
+  /** A durable post that waits in the host's outbox for a later attempt. */
+  queued?: boolean;
 }
 
 export interface HostFetchOptions {

@@ -2,6 +2,8 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useAppSession, seedAccount } from "./fixtures/appSession";
 import { windowSizes } from "./fixtures/browser";
+import { recordStandings } from "./fixtures/standings";
+import { playVerifiedRun } from "./fixtures/verifiedRun";
 
 const session = useAppSession();
 let nameCounter = 0;
@@ -53,14 +55,14 @@ describe("journeys in the browser against the real backend", () => {
     expect((await app.calls()).some((call) => call.command === "set_user")).toBe(false);
   });
 
-  it("ranks the leaderboard by best score after posted scores", async () => {
+  it("ranks the leaderboard by best verified score", async () => {
     const stem = freshName("lb");
     const players = [
-      { username: `${stem}a`, password: "pass123", scores: [300] },
-      { username: `${stem}b`, password: "pass123", scores: [900, 100] },
-      { username: `${stem}c`, password: "pass123", scores: [700] },
+      { username: `${stem}a`, password: "pass123", verifiedScore: 300 },
+      { username: `${stem}b`, password: "pass123", verifiedScore: 900 },
+      { username: `${stem}c`, password: "pass123", verifiedScore: 700 },
     ];
-    for (const player of players) await seedAccount(session.backend.url, player);
+    await recordStandings(session.backend, players);
     const app = await session.open("/login");
     await logIn(app.page, players[0].username, "pass123");
     await app.page.waitForURL("**/home");
@@ -80,7 +82,9 @@ describe("journeys in the browser against the real backend", () => {
 
   it("lists earned achievements first and the rest locked", async () => {
     const username = freshName("ach");
-    await seedAccount(session.backend.url, { username, password: "pass123", achievements: [1, 7] });
+    await recordStandings(session.backend, [
+      { username, password: "pass123", achievements: [1, 7] },
+    ]);
     const app = await session.open("/login");
     await logIn(app.page, username, "pass123");
     await app.page.waitForURL("**/home");
@@ -115,8 +119,10 @@ describe("journeys in the browser against the real backend", () => {
     await app.page.waitForURL("**/home");
     await expect.poll(() => profileValue(app.page, "Username :").textContent()).toBe(username);
 
+    // A verified game puts the name on the board.
+    await playVerifiedRun(session.backend.url, { username, password: "secret1" });
     await app.page.getByRole("link", { name: /Leaderboard/ }).click();
-    await app.page.getByText(username).waitFor();
+    await app.page.locator(".leaderboard-row", { hasText: username }).waitFor();
     expect(await app.page.evaluate(() => "injected" in window)).toBe(false);
     expect(await app.page.locator("img[src=x]").count()).toBe(0);
   });

@@ -37,11 +37,20 @@ async function openPlayPage(
   username: string,
   prepare?: (app: AppWindow) => Promise<void>,
 ): Promise<AppWindow> {
+  const app = await signedInWindow(username, prepare);
+  await app.page.goto(`${session.site.url}/play/index.html`);
+  return app;
+}
+
+/** Signs a fresh account in, in a window of the play page's size still on the login screen. */
+async function signedInWindow(
+  username: string,
+  prepare?: (app: AppWindow) => Promise<void>,
+): Promise<AppWindow> {
   await seedAccount(session.backend.url, { username, password });
   const app = await session.open("/login", playViewport);
   await prepare?.(app);
   await signInWindow(app, username);
-  await app.page.goto(`${session.site.url}/play/index.html`);
   return app;
 }
 
@@ -336,12 +345,11 @@ describe("ranked games: the backend records only what it has seen played", () =>
 async function openWatchPage(watched: string, bestRun?: unknown) {
   const viewer = freshName("viewer");
   const shown = { scores: [] as string[], banners: [] as string[], calls: [] as string[] };
-  const app = await openPlayPage(viewer, async (app) => {
+  const app = await signedInWindow(viewer, async (app) => {
     await app.context.exposeFunction("__scoreShown", (score: string) => shown.scores.push(score));
     await app.context.exposeFunction("__backendCall", (call: string) => shown.calls.push(call));
     await app.context.exposeFunction("__bannerShown", (text: string) => shown.banners.push(text));
     await app.context.addInitScript((bestRun) => {
-      // Only the watch page: the play page the viewer opens first plays a game of its own.
       if (!new URLSearchParams(location.search).has("watch")) return;
       const report = window as unknown as {
         __scoreShown(score: string): void;
@@ -370,8 +378,11 @@ async function openWatchPage(watched: string, bestRun?: unknown) {
       }) as typeof window.host.fetch;
     }, bestRun);
   });
+  const logged = session.backend.log().length;
   await app.page.goto(`${session.site.url}/play/index.html?watch=${encodeURIComponent(watched)}`);
-  return { app, shown };
+  /** What the server has done since the watch page opened, one request a line. */
+  const requests = () => session.backend.log().slice(logged);
+  return { app, shown, requests };
 }
 
 describe("watching a player's best run", () => {
@@ -382,11 +393,15 @@ describe("watching a player's best run", () => {
 
   it("plays the run back to the score it was recorded with, posts nothing and returns to the board", async () => {
     const run = recorded();
-    const { app, shown } = await openWatchPage(run.username);
+    const { app, shown, requests } = await openWatchPage(run.username);
     await app.page
       .locator(".watch-banner", { hasText: `Watching ${run.username}: ${run.score} pt` })
       .waitFor();
     await app.page.waitForURL("**/home/leaderboard", { timeout: 200_000 });
+    // The server saw the run fetched and nothing written to any player: no ticket, score or
+    // achievement (the viewer's own sign-in may still be logging).
+    expect(requests()).toMatch(/ GET \/users\/[^ ]+\/runs\/best 200 /);
+    expect(requests()).not.toMatch(/ (POST|PUT|PATCH|DELETE) \/users\//);
     // The HUD counts a wounding hit only at the next kill; the banner shows the score reached.
     expect(shown.scores.length).toBeGreaterThan(0);
     expect(shown.banners.at(-1)).toBe(`The run of ${run.username} ended at ${run.score} pt`);

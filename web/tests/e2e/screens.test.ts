@@ -4,6 +4,7 @@ import type { Page } from "playwright-core";
 import { describe, it } from "vitest";
 import { seedAccount, useAppSession } from "./fixtures/appSession";
 import { windowSizes, type AppWindow } from "./fixtures/browser";
+import { playVerifiedRun } from "./fixtures/verifiedRun";
 
 // Every screen at every window size of the app, written for a person to look at.
 const screenshotDir = resolve(__dirname, "../../test-results/screens");
@@ -26,12 +27,9 @@ const imagesLoaded = (page: Page) =>
 
 async function signedInWindow(path: string): Promise<AppWindow> {
   const username = `shot${Date.now().toString(36)}`;
-  await seedAccount(session.backend.url, {
-    username,
-    password: "pass123",
-    scores: [640],
-    achievements: [1, 5, 6],
-  });
+  await seedAccount(session.backend.url, { username, password: "pass123" });
+  // A verified game of its own: the profile shows its best with a date, the board its row.
+  await playVerifiedRun(session.backend.url, { username, password: "pass123" });
   const app = await session.open("/login", windowSizes.home);
   await app.page.getByLabel("Username").fill(username);
   await app.page.getByLabel("Password").fill("pass123");
@@ -63,13 +61,14 @@ describe("every screen, photographed at the window sizes", () => {
     await shootAtEverySize(app, "offline");
   });
 
+  // Each waits for what the server tells: the standing, the own row, the shares.
   it.each([
-    ["profile", "/home", "Best score :"],
-    ["leaderboard", "/home/leaderboard", "pt"],
-    ["achievements", "/home/achievements", "Score keeper 2"],
-  ])("%s", async (name, path, text) => {
+    ["profile", "/home", (page: Page) => page.getByText(/^\d+#$/)],
+    ["leaderboard", "/home/leaderboard", (page: Page) => page.locator(".leaderboard-row--own")],
+    ["achievements", "/home/achievements", (page: Page) => page.getByText(/% of players/)],
+  ])("%s", async (name, path, loaded) => {
     const app = await signedInWindow(path);
-    await app.page.getByText(text).first().waitFor();
+    await loaded(app.page).first().waitFor();
     await imagesLoaded(app.page);
     await shootAtEverySize(app, name);
     if (name === "achievements") {

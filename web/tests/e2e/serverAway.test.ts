@@ -2,6 +2,7 @@ import type { Page } from "playwright-core";
 import { afterEach, describe, expect, it } from "vitest";
 import { seedAccount, useAppSession } from "./fixtures/appSession";
 import { windowSizes } from "./fixtures/browser";
+import { recordStandings } from "./fixtures/standings";
 
 const session = useAppSession();
 let nameCounter = 0;
@@ -49,12 +50,9 @@ describe("the pages while the server is stopped and started again", () => {
 
   it("the leaderboard and the achievements say they could not load, and Try again works once the server is back", async () => {
     const username = freshName("retry");
-    await seedAccount(session.backend.url, {
-      username,
-      password: "pass123",
-      scores: [77],
-      achievements: [1, 7],
-    });
+    await recordStandings(session.backend, [
+      { username, password: "pass123", verifiedScore: 77, achievements: [1, 7] },
+    ]);
     const app = await session.open("/login", windowSizes.home);
     await app.page.getByLabel("Username").fill(username);
     await app.page.getByLabel("Password").fill("pass123");

@@ -6,8 +6,12 @@
 //   send     async (url, { method, headers, body }) => ({ status, text, retryAfter }) performing the
 //            request (`retryAfter` is the answer's Retry-After header text, if any); by default it
 //            goes through the dev server's proxy at /__backend.
+//   outbox   the `outbox` command's report, { waiting: [{ path }], delivered: [{ path, status, data }] }
+//            (default: nothing waiting); reading it empties `delivered`, as the host does.
 // It records every command in `window.hostShim.calls` ({ command, args, page }: `page` is the path of
-// the document that sent it). Like the host, it keeps the signed-in user, and the record of commands,
+// the document that sent it). The commands' answers and refusals, and the user record's decoding,
+// follow the host's, case for case: contracts/commands.json and contracts/user_record.json hold the
+// cases both are tested with. Like the host, it keeps the signed-in user, and the record of commands,
 // across document loads of the window (in the tab's session storage, which lives as long as the
 // window) and starts with nobody signed in.
 (function installHostShim(window) {
@@ -35,6 +39,7 @@
   shim.user = shim.user ?? stored("user") ?? emptyUser;
   shim.calls = stored("calls") ?? [];
   shim.send = shim.send ?? sendThroughDevProxy;
+  shim.outbox = shim.outbox ?? { waiting: [], delivered: [] };
 
   const userFields = ["username", "email", "password", "topScore", "createdAt"];
   const windowCommands = [
@@ -58,42 +63,68 @@
     };
   }
 
-  // Like the host: Retry-After as whole seconds from now, whether the server sent seconds or a date.
+  // Like the host: Retry-After as whole seconds from now, whether the server sent seconds or a date;
+  // nothing when it asks for no wait (0, a past date, unreadable).
   function retryAfterSeconds(header) {
     if (header === undefined) return undefined;
-    if (/^\s*\d+\s*$/.test(header)) return Number(header);
-    const date = Date.parse(header);
-    return Number.isNaN(date) ? undefined : Math.max(0, Math.ceil((date - Date.now()) / 1000));
+    const seconds = /^\s*\d+\s*$/.test(header)
+      ? Number(header)
+      : Math.ceil((Date.parse(header) - Date.now()) / 1000);
+    return seconds > 0 ? seconds : undefined;
   }
 
-  function decodeUser(value) {
+  // The host's words for a JSON value's type in its refusals.
+  function typeOf(value) {
+    if (value === null) return "null";
+    if (typeof value === "number") return "a number";
+    if (Array.isArray(value)) return "an array";
+    if (typeof value === "object") return "an object";
+    return `a ${typeof value}`;
+  }
+
+  const isObject = (value) => value !== null && typeof value === "object" && !Array.isArray(value);
+
+  // Like the host: all five fields, first fault in field order wins, other keys dropped, and the
+  // refusal never quotes a value (the record holds a password).
+  function decodeUser(args) {
     const fail = (why) => {
       throw `invalid args \`user\` for command \`set_user\`: ${why}`;
     };
-    if (value === null || typeof value !== "object" || Array.isArray(value))
-      fail("expected an object");
+    if (!isObject(args)) fail("the arguments must be a JSON object");
+    if (!Object.hasOwn(args, "user")) fail("missing argument `user`");
+    const value = args.user;
+    if (!isObject(value)) fail("`user` must be a JSON object");
     for (const field of userFields) {
-      if (!(field in value)) fail(`missing field \`${field}\``);
+      if (!Object.hasOwn(value, field)) fail(`missing field \`${field}\``);
+      const found = value[field];
       if (field === "topScore") {
-        const score = value.topScore;
-        if (!Number.isInteger(score) || score < 0 || score > 4294967295) fail("invalid `topScore`");
-      } else if (typeof value[field] !== "string") {
-        fail(`invalid type for \`${field}\`, expected a string`);
+        if (typeof found !== "number")
+          fail(`field \`topScore\` must be a whole number, found ${typeOf(found)}`);
+        if (!Number.isInteger(found) || found < 0 || found > 4294967295)
+          fail("field `topScore` must be a whole number from 0 to 4294967295");
+      } else if (typeof found !== "string") {
+        fail(`field \`${field}\` must be a string, found ${typeOf(found)}`);
       }
     }
     return Object.fromEntries(userFields.map((field) => [field, value[field]]));
   }
 
   async function invoke(command, args) {
-    const copy = args === undefined ? {} : JSON.parse(JSON.stringify(args));
+    // What the host receives: the arguments as JSON, `{}` when the page gave none.
+    const copy = JSON.parse(JSON.stringify(args ?? {}));
     shim.calls.push({ command, args: copy, page: window.location.pathname });
     store("calls", shim.calls);
     if (windowCommands.includes(command)) return null;
     if (command === "get_user") return { ...shim.user };
     if (command === "set_user") {
-      shim.user = decodeUser(args?.user);
+      shim.user = decodeUser(copy);
       store("user", shim.user);
       return null;
+    }
+    if (command === "outbox") {
+      const report = { waiting: [...shim.outbox.waiting], delivered: [...shim.outbox.delivered] };
+      shim.outbox.delivered = [];
+      return report;
     }
     throw `command ${command} not found`;
   }

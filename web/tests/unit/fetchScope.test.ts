@@ -1,6 +1,5 @@
-import { readFileSync } from "node:fs";
-import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
+import { readContract } from "./contracts";
 import { installHostShim } from "./hostShim";
 
 // The host's own cases: its scope test reads the same file.
@@ -8,9 +7,7 @@ interface ScopeTable {
   base: string;
   cases: Array<{ name: string; url: string; allowed: boolean }>;
 }
-const table: ScopeTable = JSON.parse(
-  readFileSync(resolve(__dirname, "../../../contracts/fetch_scope.json"), "utf8"),
-);
+const table = readContract<ScopeTable>("fetch_scope.json");
 
 describe("the test shim's fetch scope, as the host's", () => {
   it.each(table.cases.map((entry) => [entry.name, entry] as const))(

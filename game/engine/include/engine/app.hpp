@@ -31,10 +31,9 @@ class App {
     /// thousands of fixed steps at once.
     static constexpr Duration max_frame_delta = Duration::from_millis(250);
 
-    /// Inserts the engine's resources: Time, Keyboard, Window, AssetServer (empty source), Rng
-    /// (seeded with `seed`), AppExit.
+    /// Inserts the engine's resources: PlatformLink, Time, Keyboard, Window, AssetServer (empty
+    /// source), Rng (seeded with `seed`), AppExit.
     explicit App(std::unique_ptr<Platform> platform, uint64_t seed = 0);
-    ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -93,8 +92,11 @@ class App {
     std::map<uint32_t, Entity> playbacks_;  ///< running playbacks by id
 };
 
-/// The platform the running app talks to (used by log and bridge); set by App.
-Platform* current_platform();
+/// Resource: the platform of the App that owns the world. Log lines and bridge calls made by the
+/// world's systems reach it through here, so two Apps in one process never cross.
+struct PlatformLink {
+    Platform* platform;
+};
 
 }  // namespace engine
 

@@ -28,9 +28,10 @@ const completionChoices: readonly Choice[] = [
   { key: 5, label: "Locked", colour: "#fee2e2" },
 ];
 
-// Centred under the button, then 155 px to the right: from the button's start that is half the
-// button (17 px icon + 2 × 10 px padding) less half the popover (200 px), plus 155 px. Placed from
-// the start, the shift stays within the window instead of running past its edge.
+// Asks for centred under the button, then 155 px to the right: from the button's start that is half
+// the button (17 px icon + 2 × 10 px padding) less half the popover (200 px), plus 155 px. In the
+// 700 px home window that would run past the edge, so the collision padding stops it 8 px inside
+// the window's right side (about 100 px right of centred): the popover hugs the window's edge.
 const shiftFromButtonStart = (17 + 2 * 10) / 2 - 200 / 2 + 155;
 
 export function FilterPopover({ open, onOpenChange, filters, onToggle }: FilterPopoverProps) {

@@ -5,12 +5,18 @@ import { Logo } from "../../components/Logo";
 import { getUser, notifyHost } from "../../host/bridge";
 import { paths } from "../../paths";
 import { HomeMenu } from "./HomeMenu";
+import { ScoreWaitingNotice } from "./ScoreWaitingNotice";
+import { useOutboxNews } from "./useOutboxNews";
 import "./home.css";
 
-/** The signed-in user's frame: big logo, menu, and the profile, achievements or leaderboard page. */
+/**
+ * The signed-in user's frame: big logo, menu, the profile, achievements or leaderboard page, and
+ * what the host's outbox has to tell (a score still waiting, achievements recorded late).
+ */
 export function HomeFrame() {
   const navigate = useNavigate();
   const { appState } = useAppState();
+  const scoreWaiting = useOutboxNews();
 
   useEffect(() => notifyHost("home"), []);
 
@@ -30,6 +36,7 @@ export function HomeFrame() {
       <div className="home__page" data-drag-region="">
         <Outlet />
       </div>
+      {scoreWaiting && <ScoreWaitingNotice />}
     </div>
   );
 }

@@ -2,11 +2,11 @@
 
 #include "shell/shell.hpp"
 
-namespace hexbuster::app {
+namespace hexbuster::shell {
 
 inline constexpr const char* kMainWindowLabel = "main";
 
 // The window labelled "main". It exists for as long as the host runs; its absence is fatal.
-shell::Window& main_window(shell::Shell& shell);
+Window& main_window(Shell& shell);
 
-}  // namespace hexbuster::app
+}  // namespace hexbuster::shell

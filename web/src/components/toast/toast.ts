@@ -1,7 +1,10 @@
-// The page's toasts: the unlock announcement, and a notice in the same style.
+// Toasts at the foot of the window, the same on the play page and the app pages: an unlocked
+// achievement, or a notice in the same style.
 import Toastify from "toastify-js";
 import "toastify-js/src/toastify.css";
-import { playPageAchievements } from "../src/features/achievements/catalogue";
+import { playPageAchievements } from "../../features/achievements/catalogue";
+import { messages } from "../../messages";
+import "./toast.css";
 
 const rarityColours: Readonly<Record<number, string>> = { 3: "#cfb35d", 2: "#9840c4d0" };
 
@@ -34,14 +37,16 @@ function toastContent(headline: string, title: HTMLElement, imageUrl?: string): 
   return content;
 }
 
-/** Announces catalogue entry `index` (achievement id − 1). */
-export function show_toast(index: number) {
-  const entry = playPageAchievements[index];
+/** Shows achievement `id` (its 1-based place in the catalogue); an id outside it shows nothing. */
+export function showAchievementToast(id: number) {
+  const entry = playPageAchievements[id - 1];
   if (!entry) return;
   const title = document.createElement("b");
   title.textContent = entry.title;
   title.style.color = rarityColours[entry.rarity] ?? "gray";
-  showToastOf(toastContent("Achievement unlocked !", title, `/achievements/${entry.img}`));
+  showToastOf(
+    toastContent(messages.toast.achievementUnlocked, title, `/achievements/${entry.img}`),
+  );
 }
 
 /** A notice to the player in the unlock toast's style, without an image. */

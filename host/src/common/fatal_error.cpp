@@ -1,9 +1,9 @@
-#include "app/fatal_error.hpp"
+#include "common/fatal_error.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace hexbuster::app {
+namespace hexbuster {
 
 void stop_process(std::string_view cause) {
     std::fprintf(stderr, "running the application failed: %.*s\n", static_cast<int>(cause.size()),
@@ -13,4 +13,4 @@ void stop_process(std::string_view cause) {
     std::_Exit(EXIT_FAILURE);
 }
 
-}  // namespace hexbuster::app
+}  // namespace hexbuster
