@@ -28,4 +28,7 @@ if(HEXBUSTER_SANITIZERS)
     add_compile_options(-fsanitize=${HEXBUSTER_SANITIZERS} -fno-sanitize-recover=all
                         -fno-omit-frame-pointer -O1)
     add_link_options(-fsanitize=${HEXBUSTER_SANITIZERS})
+    # GCC's flow analysis of the instrumented code reports libstdc++'s own std::regex states as
+    # maybe uninitialized; the plain build keeps that warning for our code.
+    add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endif()

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::uint64_t minute_of_frames_at_60hz = std::uint64_t{60} * 60;
+constexpr std::uint64_t minute_of_frames_at_60hz = 60 * 60;
 constexpr double steady_60hz[] = {1000.0 / 60};
 constexpr double jittery_60hz[] = {16.7, 16.6, 16.7};  // timestamps rounded to 0.1 ms
 constexpr double steady_144hz[] = {1000.0 / 144};

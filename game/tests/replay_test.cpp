@@ -27,7 +27,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr Limits generous{std::size_t{16} << 20, hexbuster::replay::two_hours_of_steps,
                           std::chrono::minutes(5)};
 /// At most half an hour of play at 60 Hz: the games below end well before.
-constexpr std::uint64_t frame_cap = std::uint64_t{30} * 60 * 60;
+constexpr std::uint64_t frame_cap = 30 * 60 * 60;
 
 const recorded_game::PlayedGame& ended_game() {
     static const recorded_game::PlayedGame game = recorded_game::play(2026, frame_cap);

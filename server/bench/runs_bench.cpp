@@ -55,11 +55,13 @@ void verified_posts() {
                          proof(ticket.run, played.recording)});
     }
     const auto start = Clock::now();
+    constexpr std::size_t client_count = 2;
     std::vector<std::thread> clients;
-    for (int client = 0; client < 2; ++client) {
+    clients.reserve(client_count);
+    for (std::size_t client = 0; client < client_count; ++client) {
         clients.emplace_back([&, client] {
             HttpClient same = player;
-            for (std::size_t i = static_cast<std::size_t>(client); i < posts.size(); i += 2)
+            for (std::size_t i = client; i < posts.size(); i += client_count)
                 if (same.send("POST", posts[i].path, posts[i].body).status != 200)
                     std::fprintf(stderr, "a verified post was refused\n");
         });

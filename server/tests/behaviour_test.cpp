@@ -91,6 +91,7 @@ TEST_P(Behaviour, ConcurrentScorePostsForOneUserKeepTheMaximum) {
     std::uint32_t best = 0;
     for (const auto& post : posts) best = std::max(best, post.score);
     std::vector<std::thread> players;
+    players.reserve(posts.size());
     for (const auto& post : posts) {
         players.emplace_back([&alice, &post] {
             HttpClient same_session = alice;

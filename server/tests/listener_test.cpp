@@ -117,7 +117,7 @@ const std::vector<EndlessCase> endless_cases{
 };
 
 TEST(ListenerFraming, AnEndlessRequestIsCutOffWithMemoryBounded) {
-    constexpr std::size_t most_sent = std::size_t{256} * 1024 * 1024;
+    constexpr std::size_t most_sent = 256 * 1024 * 1024;
     auto database = TestDatabase::create(Backend::sqlite);
     ServerProcess server(database->url());
     const auto before = server.resident_bytes();
@@ -142,8 +142,11 @@ TEST(ListenerLimits, OutOfDescriptorsItWaitsWithoutSpinningAndServesOnceASlotFre
     auto database = TestDatabase::create(Backend::sqlite);
     // 128 descriptors: the server keeps half for connections and the rest for its own files.
     ServerProcess server(database->url(), {}, 128);
+    constexpr std::size_t idle_count = 150;
     std::vector<std::unique_ptr<Connection>> idle;
-    for (int i = 0; i < 150; ++i) idle.push_back(std::make_unique<Connection>(server.port()));
+    idle.reserve(idle_count);
+    for (std::size_t i = 0; i < idle_count; ++i)
+        idle.push_back(std::make_unique<Connection>(server.port()));
     Connection waiting(server.port());
     waiting.write(request_bytes("GET", "/users", "", ""));
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <ranges>
 
 #include "support/account_bodies.hpp"
 #include "support/http_client.hpp"
@@ -28,8 +29,8 @@ class Ranking : public RunningServer {
                 "verified_score) VALUES ('" +
                 name + "', 'e', 'x', '2026-01-01T00:00:00Z', " + score + ");";
         };
-        for (auto player = players.rbegin(); player != players.rend(); ++player)
-            insert(player->first, std::to_string(player->second));
+        for (const auto& [name, score] : std::views::reverse(players))
+            insert(name, std::to_string(score));
         for (const auto& name : unranked) insert(name, "NULL");
         database_->execute(sql);
         restart();

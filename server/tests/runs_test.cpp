@@ -184,8 +184,10 @@ TEST_P(Runs, AnAchievementNeedsARunThatEarnsIt) {
 
 TEST_P(Runs, TheOldestOpenTicketGivesWayToANewOne) {
     auto alice = signed_up(port(), "alice");
+    constexpr std::size_t ticket_count = 33;
     std::vector<Ticket> tickets;
-    for (int i = 0; i < 33; ++i) tickets.push_back(take_ticket(alice, "alice"));
+    tickets.reserve(ticket_count);
+    for (std::size_t i = 0; i < ticket_count; ++i) tickets.push_back(take_ticket(alice, "alice"));
     EXPECT_EQ(
         alice.send("POST", "/users/alice/achievements/1", Json{{"run", tickets.front().run}}.dump())
             .status,

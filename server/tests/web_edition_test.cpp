@@ -75,7 +75,10 @@ HttpReply ask(int port, const std::string& method, const std::string& target,
     std::string request = method + " " + target + " HTTP/1.1\r\nConnection: close\r\n";
     bool host_given = false;
     for (const auto& [name, value] : headers) {
-        request += name + ": " + value + "\r\n";
+        request += name;
+        request += ": ";
+        request += value;
+        request += "\r\n";
         host_given = host_given || name == "Host";
     }
     if (!host_given) request += "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";

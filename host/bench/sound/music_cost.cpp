@@ -23,7 +23,7 @@ namespace {
 using namespace hexbuster::sound;
 
 constexpr float music_gain = 0.2F;
-constexpr std::size_t buffer_samples = std::size_t{4096} * 2;  // one stereo device buffer
+constexpr std::size_t buffer_samples = 4096 * 2;  // one stereo device buffer
 
 double process_cpu_seconds() {
     rusage usage{};

@@ -20,7 +20,7 @@ class BridgeHost {
     BridgeHost(commands::CommandDispatcher& dispatcher, net::BackendFetch& fetch,
                outbox::Outbox& outbox, const user::UserState& user_state, shell::Shell& shell);
 
-    void handle(std::string_view message, std::shared_ptr<shell::PageReply> reply);
+    void handle(std::string_view text, std::shared_ptr<shell::PageReply> reply);
 
   private:
     void invoke(const nlohmann::json& message, shell::PageReply& reply);

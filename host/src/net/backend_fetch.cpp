@@ -14,7 +14,8 @@ using nlohmann::json;
 bool is_token(std::string_view text) {
     constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
     return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || kSymbols.find(c) != kSymbols.npos;
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               kSymbols.find(c) != std::string_view::npos;
     });
 }
 

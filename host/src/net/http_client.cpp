@@ -89,7 +89,7 @@ class HttpClient::Transfer {
         std::string* text;
         bool too_large = false;
     };
-    static std::size_t append_body(char* data, std::size_t size, std::size_t count, void* body);
+    static std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target);
 
     Easy easy_;
     CURLM* multi_;
@@ -117,7 +117,9 @@ std::optional<Outcome<HttpResponse>> HttpClient::Transfer::perform(
     std::array<char, CURL_ERROR_SIZE> error{};
     curl_slist* header_lines = nullptr;
     for (const auto& [name, value] : request.headers) {
-        const std::string line = name + ": " + value;
+        std::string line = name;
+        line += ": ";
+        line += value;
         curl_slist* grown = curl_slist_append(header_lines, line.c_str());
         if (grown == nullptr) {
             curl_slist_free_all(header_lines);

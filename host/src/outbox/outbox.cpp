@@ -19,6 +19,16 @@ json queued_answer(const Outcome<net::HttpResponse>& answer) {
     return json{{"ok", false}, {"status", status}, {"data", nullptr}, {"queued", true}};
 }
 
+// The backend's own words for a final refusal (`{"error": ...}`), cut short: they say which proof
+// failed, and an error body holds nothing secret.
+std::string refusal_reason(const net::HttpResponse& response) {
+    const json body = json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+    if (!body.is_object() || !body.contains("error") || !body["error"].is_string()) return "";
+    constexpr std::size_t kMaxReasonBytes = 200;
+    return " (the backend says: " + body["error"].get<std::string>().substr(0, kMaxReasonBytes) +
+           ")";
+}
+
 std::string why_not_delivered(const Outcome<net::HttpResponse>& answer) {
     return answer ? "status " + std::to_string(answer.value().status) : answer.error();
 }
@@ -194,7 +204,7 @@ void Outbox::on_answer(std::uint64_t id, Outcome<net::HttpResponse> answer) {
                 case Verdict::refused:
                     log_("hexbuster: the backend refused the waiting post " + entry->post.path +
                          " with status " + std::to_string(answer.value().status) +
-                         "; it is dropped");
+                         "; it is dropped" + refusal_reason(answer.value()));
                     [[fallthrough]];
                 case Verdict::delivered: {
                     auto page = net::page_answer(answer.value());

@@ -19,7 +19,8 @@ start_backend() {
 # Waits until the client area has the given size.
 wait_for_size() {
   for _ in $(seq "${2:-100}"); do [[ "$(client_size)" == "$1" ]] && return 0; sleep 0.2; done
-  fail "the window stayed at $(client_size) instead of $1"
+  import -window "$window" "$out/not-$1.png"
+  fail "the window stayed at $(client_size) instead of $1 (see $out/not-$1.png)"
 }
 
 # True when the w×h area at (x, y) of a fresh screenshot named $1 shows something other than black.

@@ -24,8 +24,9 @@ struct ContractCase {
 };
 
 inline std::vector<ContractCase> contract_cases(std::string_view file_name) {
+    const nlohmann::json table = read_contract(file_name);
     std::vector<ContractCase> cases;
-    for (const auto& entry : read_contract(file_name).at("cases"))
+    for (const auto& entry : table.at("cases"))
         cases.push_back({entry.at("name").get<std::string>(), entry});
     return cases;
 }

@@ -148,6 +148,7 @@ TEST_F(OutboxTest, AFinalRefusalIsAnsweredAsItIsLoggedAndDropped) {
     EXPECT_EQ(outbox->take_report("ada")["waiting"], json::array());
     ASSERT_EQ(lines().size(), 1U);
     EXPECT_NE(lines()[0].find("refused"), std::string::npos) << lines()[0];
+    EXPECT_NE(lines()[0].find("(the backend says: status 422)"), std::string::npos) << lines()[0];
 }
 
 TEST_F(OutboxTest, PostsOfAnEarlierRunWaitForTheirUsersNextLogin) {

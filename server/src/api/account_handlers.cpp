@@ -88,7 +88,7 @@ void sign_up(Service& service, const http::Request& request, const PathParameter
         respond(throttled_response(*wait));
         return;
     }
-    on_hashing_pool(service, std::move(respond),
+    on_hashing_pool(service, respond,
                     [&service, name = std::get<storage::UserName>(std::move(name)),
                      form = std::move(form)] { return create_account(service, name, form); });
 }
@@ -110,7 +110,7 @@ void log_in(Service& service, const http::Request& request, const PathParameters
         respond(throttled_response(*wait));
         return;
     }
-    on_hashing_pool(service, std::move(respond),
+    on_hashing_pool(service, respond,
                     [&service, form = std::move(form)] { return check_login(service, form); });
 }
 

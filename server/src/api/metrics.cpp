@@ -38,8 +38,11 @@ std::string Metrics::exposition() const {
     for (const auto& [labels, count] : requests_) {
         const auto& [route, method, status] = labels;
         // Routes and methods are our own patterns or a fixed word: nothing to escape.
-        text += "hexbuster_requests_total{route=\"" + route + "\",method=\"" + method +
-                "\",status=\"" + std::to_string(status) + "\"} " + std::to_string(count) + "\n";
+        text += "hexbuster_requests_total{route=\"";
+        text += route;
+        text += "\",method=\"";
+        text += method;
+        text += "\",status=\"" + std::to_string(status) + "\"} " + std::to_string(count) + "\n";
     }
     text += "# HELP hexbuster_request_duration_seconds Time from routing to the answer.\n";
     text += "# TYPE hexbuster_request_duration_seconds histogram\n";

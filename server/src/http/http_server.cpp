@@ -297,7 +297,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         }
         auto answered = std::make_shared<std::atomic<bool>>(false);
         auto executor =
-            net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked);
+            net::prefer(stream_.get_executor(), net::execution::outstanding_work_t::tracked);
         Respond respond = [self = this->shared_from_this(), executor, answered](Response response) {
             const bool twice = answered->exchange(true);
             assert(!twice && "a request is answered once");

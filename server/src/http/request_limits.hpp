@@ -7,7 +7,7 @@
 
 namespace hexbuster::http {
 
-inline constexpr std::uint64_t body_limit = std::uint64_t{16} * 1024;
+inline constexpr std::uint64_t body_limit = 16 * 1024;
 inline constexpr std::uint32_t header_limit = 8 * 1024;
 // What one connection may hold unparsed: a whole header and body plus slack. Beast bounds
 // neither a chunk-size line nor a trailer by itself; this bound ends both.

@@ -52,7 +52,7 @@ class LineQueue {
                 written_.notify_all();
                 ready_.wait(lock, [this] { return !lines_.empty(); });
                 writing_ = true;
-                while (!lines_.empty() && batch.size() < std::size_t{64} * 1024) {
+                while (!lines_.empty() && batch.size() < 64 * 1024) {
                     batch += lines_.front();
                     lines_.pop_front();
                 }

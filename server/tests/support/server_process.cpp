@@ -32,6 +32,7 @@ ServerProcess::ServerProcess(const std::string& database_url,
         close(pipe_fds[0]);
         close(pipe_fds[1]);
         std::vector<char*> argv;
+        argv.reserve(arguments.size() + 1);
         for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
         execv(argv[0], argv.data());

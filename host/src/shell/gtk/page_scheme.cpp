@@ -19,7 +19,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
         return;
     }
     const std::string_view content_type = page.value().content_type;
-    auto* body = new std::vector<unsigned char>(std::move(page).value().body);
+    auto* body = new std::vector<unsigned char>(std::move(page.value().body));
     GBytes* bytes = g_bytes_new_with_free_func(
         body->data(), body->size(),
         [](gpointer owner) { delete static_cast<std::vector<unsigned char>*>(owner); }, body);

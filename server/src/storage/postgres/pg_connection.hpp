@@ -42,7 +42,7 @@ class PgConnection {
     bool usable();
 
   private:
-    PgResult checked(PGresult* result, std::string_view what);
+    PgResult checked(PGresult* raw, std::string_view what);
 
     struct Finish {
         void operator()(PGconn* connection) const { PQfinish(connection); }

@@ -382,6 +382,7 @@ void PgStore::ping() {
 std::vector<NameCollision> PgStore::username_collisions() {
     const auto result = run("username_collisions", {});
     std::vector<NameCollision> collisions;
+    collisions.reserve(static_cast<std::size_t>(result.rows()));
     for (int row = 0; row < result.rows(); ++row)
         collisions.push_back({result.integer(row, 0), result.text(row, 1), result.text(row, 2)});
     return collisions;
