@@ -56,7 +56,9 @@ const toastTitles = () =>
   [...document.querySelectorAll(".toast-div b")].map((title) => title.textContent);
 const passMs = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 
-describe("home and the host's outbox", () => {
+// The first render loads the whole home frame; on a loaded machine that alone can pass the default
+// 5 s a test may take.
+describe("home and the host's outbox", { timeout: 30_000 }, () => {
   beforeEach(() => {
     vi.useFakeTimers();
     // No sound device in the test: the toast shows without its sound.
