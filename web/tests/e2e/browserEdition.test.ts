@@ -126,8 +126,9 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
       "the player's own row",
     );
     expect(await tab.evaluate("location.pathname")).toBe("/home/leaderboard");
-    // The music starts with the player's gestures on the home screen.
-    await logged(backend, /GET \/browser-host\/bg\.mp3 200/);
+    // The music starts with the player's gestures on the home screen (where the engine can play
+    // audio at all).
+    if (engine.playsAudio) await logged(backend, /GET \/browser-host\/bg\.mp3 200/);
   });
 
   test("refuses a wrong password, then logs in to the profile with its verified game", async () => {
