@@ -132,7 +132,8 @@ export async function startGame(options: GameOptions): Promise<Game> {
 /**
  * Marks the first frame that shows the game (every picture it draws decoded); the line tells when
  * it came, after the page was opened and in wall-clock time, so a benchmark outside the page can
- * set it against the click that opened the page.
+ * set it against the click that opened the page, and when the loader began and had the module
+ * instantiated (after the page was opened).
  */
 function firstFrameShown(): string {
   performance.mark("hexbuster:first-frame");
@@ -142,9 +143,11 @@ function firstFrameShown(): string {
     "hexbuster:first-frame",
   );
   const opened = performance.now();
+  const at = (mark: string) => performance.getEntriesByName(mark)[0]?.startTime.toFixed(1);
   return (
     `hexbuster:first-frame page_ms=${opened.toFixed(1)} ` +
-    `epoch_ms=${(performance.timeOrigin + opened).toFixed(1)}`
+    `epoch_ms=${(performance.timeOrigin + opened).toFixed(1)} ` +
+    `loader_ms=${at("hexbuster:instantiate")} instantiated_ms=${at("hexbuster:instantiated")}`
   );
 }
 

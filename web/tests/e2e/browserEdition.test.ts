@@ -5,6 +5,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { seedAccount } from "./fixtures/appSession";
 import { startBackend, type Backend } from "./fixtures/backend";
 import { engines, type Engine, type Tab } from "./fixtures/engines";
+import { recordStandings } from "./fixtures/standings";
 import {
   control,
   logIn,
@@ -14,6 +15,7 @@ import {
   textShows,
   waitUntil,
 } from "./fixtures/tabSteps";
+import { playVerifiedRun, todayAsShown } from "./fixtures/verifiedRun";
 
 // The browser edition as a player gets it: `hexbuster-server --web` serving the built pages and
 // the browser host, no test shim, in every browser engine that runs on this machine.
@@ -114,16 +116,24 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     await tab.click(await control(tab, "Leaderboard"));
     await pathIs(tab, "/home/leaderboard");
     await textShows(tab, "Top score");
+    // With a verified game the player has a row on the board; after the reload the page still
+    // knows whose it is.
+    await playVerifiedRun(backend.url, { username, password: "secret1" });
     await tab.goto(`${backend.url}/home/leaderboard`);
-    await textShows(tab, username);
+    await waitUntil(
+      tab,
+      `document.querySelector(".leaderboard-row--own")?.innerText.includes(${JSON.stringify(username)})`,
+      "the player's own row",
+    );
     expect(await tab.evaluate("location.pathname")).toBe("/home/leaderboard");
     // The music starts with the player's gestures on the home screen.
     await logged(backend, /GET \/browser-host\/bg\.mp3 200/);
   });
 
-  test("refuses a wrong password, then logs in to the profile", async () => {
+  test("refuses a wrong password, then logs in to the profile with its verified game", async () => {
     const username = freshName("bea");
-    await seedAccount(backend.url, { username, password, scores: [300] });
+    await seedAccount(backend.url, { username, password });
+    const { score } = await playVerifiedRun(backend.url, { username, password });
     const tab = await open("/login");
     await logIn(tab, username, "wrong123");
     await waitUntil(tab, `document.querySelector("[role=alert]")?.textContent`, "a refusal");
@@ -137,16 +147,22 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     await tab.goto(`${backend.url}/login`);
     await logIn(tab, username, password);
     await pathIs(tab, "/home");
-    await textShows(tab, "300 pt");
+    await textShows(tab, `Best score : ${score} pt`);
+    const { rank } = (await (await fetch(`${backend.url}/users/${username}/profile`)).json()) as {
+      rank: number;
+    };
+    await textShows(tab, `Games played : 1`);
+    await textShows(tab, `Verified best : ${score} pt on ${todayAsShown()}`);
+    await textShows(tab, `Rank : ${rank}#`);
   });
 
   test("ranks the leaderboard and lists earned achievements first", async () => {
     const stem = freshName("lb");
     const players = [
-      { username: `${stem}a`, password, scores: [300], achievements: [1, 7] },
-      { username: `${stem}b`, password, scores: [900] },
+      { username: `${stem}a`, password, verifiedScore: 300, achievements: [1, 7] },
+      { username: `${stem}b`, password, verifiedScore: 900 },
     ];
-    for (const player of players) await seedAccount(backend.url, player);
+    await recordStandings(backend, players);
     const tab = await open("/login");
     await logIn(tab, players[0].username, password);
     await pathIs(tab, "/home");
@@ -154,7 +170,7 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     const ours = `[...document.querySelectorAll(".leaderboard-row")].map((row) => row.innerText
        .replace(/\\s+/g, "")).filter((text) => text.includes(${JSON.stringify(stem)}))
        .map((text) => text.replace(/^\\d+#/, "")).join(",")`;
-    expect(await waitUntil(tab, ours, "our rows")).toBe(`${stem}b900pt,${stem}a300pt`);
+    expect(await waitUntil(tab, ours, "our rows")).toBe(`${stem}b900ptWatch,${stem}a300ptWatch`);
 
     await tab.click(await control(tab, "Achievements"));
     const cards = `[...document.querySelectorAll("[data-testid^=achievement-]")]
@@ -217,7 +233,14 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
       expect(sent).toHaveLength(2);
       await logged(backend, /POST \/user\/signin 403/);
       await logged(backend, new RegExp(`POST /users/${username}/score/999 (401|403)`));
-      expect(await bestScoreOf(backend, username)).toBe(0);
+      // Neither on the board (no verified score) nor in the victim's own record.
+      expect(await bestScoreOf(backend, username)).toBeUndefined();
+      const record = await fetch(`${backend.url}/user/login`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify({ username, password }),
+      });
+      expect(((await record.json()) as { topScore: number }).topScore).toBe(0);
       expect(await bestScoreOf(backend, intruder)).toBeUndefined();
     } finally {
       await elsewhere.close();

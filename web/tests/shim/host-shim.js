@@ -116,6 +116,12 @@
     store("calls", shim.calls);
     if (windowCommands.includes(command)) return null;
     if (command === "get_user") return { ...shim.user };
+    if (command === "page_timing") {
+      const line = args?.line;
+      if (typeof line !== "string" || !/^[\x20-\x7e]{1,200}$/.test(line))
+        throw "invalid args `line` for command `page_timing`: one line of at most 200 printable ASCII characters";
+      return null;
+    }
     if (command === "set_user") {
       shim.user = decodeUser(copy);
       store("user", shim.user);
