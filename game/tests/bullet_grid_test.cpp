@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BulletGridLayouts, testing::ValuesIn(layouts()),
 TEST(BulletGrid, SkipsUsedBulletsAndStopsWhenTheEnemyIsDone) {
     engine::World world;
     std::vector<Entity> bullets;
+    bullets.reserve(4);
     for (int i = 0; i < 4; ++i)
         bullets.push_back(
             world.spawn(Bullet{}, engine::Transform::from_xyz(static_cast<float>(i), 0, 0)));

@@ -136,7 +136,7 @@ void measure_playback(const std::filesystem::path& file, std::size_t track_sampl
 
     const auto rss_before = resident_kib();
     const auto cpu_start = process_cpu_seconds();
-    auto sounds = make_host_sounds([folder] { return folder; },
+    auto sounds = make_host_sounds([&folder] { return std::filesystem::path(folder); },
                                    [](std::string_view line) {
                                        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()),
                                                     line.data());

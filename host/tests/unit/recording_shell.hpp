@@ -34,32 +34,32 @@ class RecordingWindow final : public shell::Window {
         logical_height_ = size.height / scale_;
     }
     void set_frame(bool shown) override {
-        operations.push_back(shown ? "frame on" : "frame off");
+        operations.emplace_back(shown ? "frame on" : "frame off");
         frame = shown;
     }
     void show() override {
-        operations.push_back("show");
+        operations.emplace_back("show");
         visible = true;
     }
     void hide() override {
-        operations.push_back("hide");
+        operations.emplace_back("hide");
         visible = false;
     }
     void focus() override {
-        operations.push_back("focus");
+        operations.emplace_back("focus");
         foreground = true;
     }
     void minimize() override {
-        operations.push_back("minimize");
+        operations.emplace_back("minimize");
         minimized = true;
     }
-    void request_close() override { operations.push_back("close requested"); }
+    void request_close() override { operations.emplace_back("close requested"); }
     bool is_visible() const override { return visible; }
     bool is_minimized() const override { return minimized; }
     bool is_foreground() const override { return foreground; }
     std::optional<std::uintptr_t> native_handle() const override { return 42; }
-    void extend_frame_into_client_area() override { operations.push_back("shadow"); }
-    void begin_drag() override { operations.push_back("drag"); }
+    void extend_frame_into_client_area() override { operations.emplace_back("shadow"); }
+    void begin_drag() override { operations.emplace_back("drag"); }
 
   private:
     double scale_;

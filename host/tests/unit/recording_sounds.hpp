@@ -18,9 +18,9 @@ class RecordingSounds final : public sound::HostSounds {
 
     void start_music() override {
         if (music_folder_missing) throw std::runtime_error("failed to resolve resource");
-        log_.push_back("music");
+        log_.emplace_back("music");
     }
-    void play_laugh() override { log_.push_back("laugh"); }
+    void play_laugh() override { log_.emplace_back("laugh"); }
 
   private:
     std::vector<std::string>& log_;

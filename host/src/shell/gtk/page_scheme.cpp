@@ -18,8 +18,9 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
         g_error_free(error);
         return;
     }
-    const std::string_view content_type = page.value().content_type;
-    auto* body = new std::vector<unsigned char>(std::move(page.value().body));
+    pages::ServedPage served = std::move(page).value();
+    const std::string_view content_type = served.content_type;
+    auto* body = new std::vector<unsigned char>(std::move(served.body));
     GBytes* bytes = g_bytes_new_with_free_func(
         body->data(), body->size(),
         [](gpointer owner) { delete static_cast<std::vector<unsigned char>*>(owner); }, body);
@@ -35,7 +36,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     const std::string type(content_type);
     webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    for (const auto& [name, value] : page.value().headers) {
+    for (const auto& [name, value] : served.headers) {
         soup_message_headers_append(headers, std::string(name).c_str(), std::string(value).c_str());
     }
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
