@@ -1,5 +1,5 @@
 # hexBuster — every target does its own idempotent set-up first.
-.PHONY: all setup build run run-web test bench clean
+.PHONY: all setup build run run-web test sanitize bench clean
 
 all: build
 
@@ -17,6 +17,9 @@ run-web: build
 
 test: build
 	@scripts/test
+
+sanitize: build
+	@scripts/sanitize
 
 bench: build
 	@scripts/bench
