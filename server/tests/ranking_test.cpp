@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <ranges>
 
 #include "support/account_bodies.hpp"
 #include "support/http_client.hpp"
@@ -29,8 +28,8 @@ class Ranking : public RunningServer {
                 "verified_score) VALUES ('" +
                 name + "', 'e', 'x', '2026-01-01T00:00:00Z', " + score + ");";
         };
-        for (const auto& [name, score] : std::views::reverse(players))
-            insert(name, std::to_string(score));
+        const std::vector<std::pair<std::string, int>> last_first(players.rbegin(), players.rend());
+        for (const auto& [name, score] : last_first) insert(name, std::to_string(score));
         for (const auto& name : unranked) insert(name, "NULL");
         database_->execute(sql);
         restart();

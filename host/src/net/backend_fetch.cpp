@@ -91,13 +91,14 @@ void BackendFetch::fetch(HttpRequest request, Done done) {
         done(Failure{"fetch refused: " + request.url + " is outside the backend " + base_url_});
         return;
     }
-    client_.send(std::move(request), [done = std::move(done)](Outcome<HttpResponse> response) {
-        if (!response) {
-            done(Failure{response.error()});
-        } else {
-            done(page_answer(response.value()));
-        }
-    });
+    client_.send(std::move(request),
+                 [done = std::move(done)](const Outcome<HttpResponse>& response) {
+                     if (!response) {
+                         done(Failure{response.error()});
+                     } else {
+                         done(page_answer(response.value()));
+                     }
+                 });
 }
 
 }  // namespace hexbuster::net

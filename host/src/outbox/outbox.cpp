@@ -183,13 +183,12 @@ void Outbox::deliver(Entry& entry, std::unique_lock<std::mutex>& lock) {
     request.body = entry.post.body;
     const std::uint64_t id = entry.id;
     lock.unlock();
-    client_.send(std::move(request), [this, id](Outcome<net::HttpResponse> answer) {
-        on_answer(id, std::move(answer));
-    });
+    client_.send(std::move(request),
+                 [this, id](const Outcome<net::HttpResponse>& answer) { on_answer(id, answer); });
     lock.lock();
 }
 
-void Outbox::on_answer(std::uint64_t id, Outcome<net::HttpResponse> answer) {
+void Outbox::on_answer(std::uint64_t id, const Outcome<net::HttpResponse>& answer) {
     Done reply;
     Outcome<json> reply_value = Failure{""};
     {

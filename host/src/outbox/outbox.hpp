@@ -82,7 +82,7 @@ class Outbox final : public PostOutbox {
 
     void run_courier();
     void deliver(Entry& entry, std::unique_lock<std::mutex>& lock);
-    void on_answer(std::uint64_t id, Outcome<net::HttpResponse> answer);
+    void on_answer(std::uint64_t id, const Outcome<net::HttpResponse>& answer);
     // The page answers of dropped posts, to be called once the lock is released.
     std::vector<Done> drop_oldest_beyond_limits();
     void save_locked();

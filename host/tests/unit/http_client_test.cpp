@@ -69,8 +69,8 @@ TEST_F(HttpClientTest, ShutdownAbandonsAnAnswerThatNeverComesAndWhatWaitsBehindI
     std::atomic<int> completions = 0;
     {
         HttpClient client(1);
-        client.send({.url = url("/never")}, [&](Outcome<HttpResponse>) { ++completions; });
-        client.send({.url = url("/users")}, [&](Outcome<HttpResponse>) { ++completions; });
+        client.send({.url = url("/never")}, [&](const Outcome<HttpResponse>&) { ++completions; });
+        client.send({.url = url("/users")}, [&](const Outcome<HttpResponse>&) { ++completions; });
         // Wait until the server holds the first request, so the shutdown meets it in flight.
         HttpClient observer(1);
         while (nlohmann::json::parse(send(observer, "GET", "/count").value().body)["requests"]
@@ -78,7 +78,7 @@ TEST_F(HttpClientTest, ShutdownAbandonsAnAnswerThatNeverComesAndWhatWaitsBehindI
             std::this_thread::yield();
         }
         client.shutdown();  // returns without waiting for the transfer's own 30 s timeout
-        client.send({.url = url("/users")}, [&](Outcome<HttpResponse>) { ++completions; });
+        client.send({.url = url("/users")}, [&](const Outcome<HttpResponse>&) { ++completions; });
     }
     EXPECT_EQ(completions, 0) << "no completion runs once the client is shut down";
 }

@@ -183,7 +183,7 @@ TEST_F(OutboxTest, ALostSessionWaitsForTheNextLoginAndTheFileHoldsNoCookie) {
 
     std::promise<void> signed_in;  // the login answer brings the session cookie
     client_.send({.url = base() + "/session"},
-                 [&](Outcome<net::HttpResponse>) { signed_in.set_value(); });
+                 [&](const Outcome<net::HttpResponse>&) { signed_in.set_value(); });
     signed_in.get_future().wait();
     EXPECT_EQ(file_text().find("s3cr3t"), std::string::npos);
     outbox->signed_in("ada");

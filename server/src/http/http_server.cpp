@@ -127,8 +127,9 @@ void close_gracefully(PlainStream& stream, std::shared_ptr<void> keep_alive,
 void close_gracefully(TlsStream& stream, std::shared_ptr<void> keep_alive,
                       bool /*unread_request*/ = false) {
     beast::get_lowest_layer(stream).expires_after(transfer_timeout);
-    stream.async_shutdown(
-        [&stream, keep_alive](beast::error_code) { beast::get_lowest_layer(stream).close(); });
+    stream.async_shutdown([&stream, keep_alive = std::move(keep_alive)](beast::error_code) {
+        beast::get_lowest_layer(stream).close();
+    });
 }
 
 Response error_answer(Status status, const std::string& message) {
