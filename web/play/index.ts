@@ -48,8 +48,6 @@ async function play(canvas: HTMLCanvasElement, user: User) {
 
 async function main() {
   applyInputRule(document);
-  // The module is fetched and compiled while the page asks for the user and a ticket.
-  void compileModule(gameModuleUrl);
   let user: Partial<User> | null = null;
   try {
     user = await getUser();
@@ -61,6 +59,9 @@ async function main() {
     showNotLoggedIn(app);
     return;
   }
+  // Nobody signed in fetches nothing; otherwise the module is fetched and compiled while the page
+  // asks for a ticket or the watched run.
+  void compileModule(gameModuleUrl);
   const canvas = document.getElementById("game-canvas") as HTMLCanvasElement;
   const watched = new URLSearchParams(window.location.search).get("watch");
   try {
