@@ -20,13 +20,12 @@ def flat(text):
     return (text or "").replace("\ufffc", "").replace("\xa0", " ").strip().replace("\n", " / ")
 
 
-def text_of(node):
-    text = node.get_text_iface()
-    return flat(Atspi.Text.get_text(text, 0, -1)) if text else ""
+def text_of(node, interfaces):
+    return flat(node.get_text(0, -1)) if "Text" in interfaces else ""
 
 
-def place_of(node):
-    if not node.get_component_iface():
+def place_of(node, interfaces):
+    if "Component" not in interfaces:
         return "-"
     box = node.get_extents(Atspi.CoordType.WINDOW)
     return f"{box.x},{box.y},{box.width},{box.height}"
@@ -38,7 +37,9 @@ def lines(node, landmark):
     if role == "landmark" and name:
         landmark = name
     current = (node.get_attributes() or {}).get("current", "-")
-    yield "\t".join([role, name or "-", text_of(node) or "-", place_of(node), current, landmark])
+    interfaces = node.get_interfaces()
+    shown = [text_of(node, interfaces) or "-", place_of(node, interfaces)]
+    yield "\t".join([role, name or "-", *shown, current, landmark])
     for index in range(node.get_child_count()):
         child = node.get_child_at_index(index)
         if child is not None:

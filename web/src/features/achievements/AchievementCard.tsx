@@ -16,7 +16,9 @@ export function AchievementCard({ entry, share }: { entry: ShownEntry; share?: n
     "selectDisable",
   ].join(" ");
   return (
-    <div className="achievement" data-testid={`achievement-${entry.id}`}>
+    // A group, so that WebKitGTK's accessibility tree keeps the card's texts: it drops the text of
+    // spans that are flex items of plain divs.
+    <div className="achievement" role="group" data-testid={`achievement-${entry.id}`}>
       {!entry.done && (
         <Lock className="achievement__lock" size={18} color="black" aria-label="Locked" />
       )}

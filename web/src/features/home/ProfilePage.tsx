@@ -35,6 +35,19 @@ function verifiedBestText(best: Profile["verifiedBest"]): string {
   );
 }
 
+/**
+ * A label and its value. A group, so that WebKitGTK's accessibility tree keeps the value: it drops
+ * the text of a span that is a flex item of a plain div, and screen readers heard only the label.
+ */
+function ProfileRow({ label, value }: { label: string; value: string | number }) {
+  return (
+    <div className="profile__row" role="group">
+      <b>{label}</b>
+      <span>{value}</span>
+    </div>
+  );
+}
+
 export function ProfilePage() {
   const [user, setUser] = useState<Shown>({ username: "", email: "", topScore: 0 });
   // The standing comes from the server; without it the page shows what the host holds.
@@ -55,36 +68,24 @@ export function ProfilePage() {
 
   return (
     <div className="profile selectDisable">
-      <div className="profile__row">
-        <b>Username :</b>
-        <span>{user.username}</span>
-      </div>
-      <div className="profile__row">
-        <b>Email :</b>
-        <span>{user.email}</span>
-      </div>
-      <div className="profile__row">
-        <b>Best score :</b>
-        <span>{`${user.topScore} pt`}</span>
-      </div>
+      <ProfileRow label="Username :" value={user.username} />
+      <ProfileRow label="Email :" value={user.email} />
+      <ProfileRow label="Best score :" value={`${user.topScore} pt`} />
       {profile.state === "loaded" && (
         <>
-          <div className="profile__row">
-            <b>{messages.standing.gamesPlayed}</b>
-            <span>{profile.data.gamesPlayed}</span>
-          </div>
-          <div className="profile__row">
-            <b>{messages.standing.verifiedBest}</b>
-            <span>{verifiedBestText(profile.data.verifiedBest)}</span>
-          </div>
-          <div className="profile__row">
-            <b>{messages.standing.rank}</b>
-            <span>
-              {profile.data.rank === null
+          <ProfileRow label={messages.standing.gamesPlayed} value={profile.data.gamesPlayed} />
+          <ProfileRow
+            label={messages.standing.verifiedBest}
+            value={verifiedBestText(profile.data.verifiedBest)}
+          />
+          <ProfileRow
+            label={messages.standing.rank}
+            value={
+              profile.data.rank === null
                 ? messages.standing.notRanked
-                : messages.standing.rankOf(profile.data.rank)}
-            </span>
-          </div>
+                : messages.standing.rankOf(profile.data.rank)
+            }
+          />
         </>
       )}
       <div className="profile__row" />

@@ -10,11 +10,19 @@ interface LeaderboardRowProps {
   own: boolean;
 }
 
-/** One player on the board; every player there has a verified run, which "Watch" replays. */
+/**
+ * One player on the board; every player there has a verified run, which "Watch" replays. A group,
+ * so that WebKitGTK's accessibility tree keeps the name and score (it drops the text of spans
+ * that are flex items of a plain div).
+ */
 export function LeaderboardRow({ classement, username, topScore, own }: LeaderboardRowProps) {
   const classes = [rankRowClass(classement), own ? "leaderboard-row--own" : "", "selectDisable"];
   return (
-    <div className={classes.filter(Boolean).join(" ")} aria-current={own ? "true" : undefined}>
+    <div
+      className={classes.filter(Boolean).join(" ")}
+      role="group"
+      aria-current={own ? "true" : undefined}
+    >
       <div className="leaderboard-row__who">
         <b className="leaderboard-row__rank">{`${classement}#`}</b>
         <span>{username}</span>
