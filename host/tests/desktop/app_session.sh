@@ -1,4 +1,4 @@
-# Shared by the whole-app journey test and the app benchmark: the real backend on the host's
+# Shared by the whole-app desktop tests and the app benchmark: the real backend on the host's
 # built-in address and a user's steps through the real window. Source it after desktop_session.sh
 # with the server executable and the backend base URL as $1 and $2.
 server=$1
@@ -14,6 +14,15 @@ start_backend() {
   for _ in $(seq 100); do grep -q "listening on" "$out/server.log" && break; sleep 0.1; done
   grep -q "listening on" "$out/server.log" ||
     fail "the backend did not start on $backend_address (is another one running there?): $(cat "$out/server.log")"
+}
+
+# The same backend again, on its address and database (start_backend begins a new one).
+stop_backend() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; }
+resume_backend() {
+  "$server" --listen "$backend_address" --database "sqlite:$out/backend.sqlite" >>"$out/server.log" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 100); do curl -sf "http://$backend_address/users" >/dev/null && return 0; sleep 0.1; done
+  fail "the backend did not start again on $backend_address"
 }
 
 # Waits until the client area has the given size.
@@ -54,6 +63,41 @@ sign_up() {
   xdotool mousemove --window "$window" 200 700 click 1   # "Signin"
   wait_for_size 700x850 150
   wait_for_paint home 200 310 200 100
+}
+
+# Polls a check (its second word names its screenshot) until it holds.
+wait_until() {
+  local what=$1; shift
+  for _ in $(seq 150); do "$@" && return 0; sleep 0.2; done
+  fail "$what (see $out/$2.png)"
+}
+
+# The account ($1, the player's by default) is made over HTTP, and the login goes by keyboard alone
+# (Tab to the password, Enter to send): under load a click can overtake keys typed before it, keys
+# never overtake each other.
+sign_up_by_http() {
+  local name=${1:-$username}
+  curl -sf -o /dev/null -H 'Content-Type: application/json' "http://$backend_address/user/signin" \
+    -d "{\"username\":\"$name\",\"email\":\"$name@example.com\",\"password\":\"$password\",\"topScore\":0,\"createdAt\":\"\"}" ||
+    fail "the backend did not create the account $name"
+}
+# The login screen takes input once the app has started: its logo turns from red to white.
+app_started() {
+  import -window "$window" "$out/$1.png"
+  [[ "$(convert "$out/$1.png" -crop 100x100+150+82 +repage -fx 'r-g' -format '%[fx:maxima>0.3?1:0]' info:)" == 0 ]]
+}
+log_in() {
+  wait_for_size 400x650
+  wait_for_paint "login-$1" 140 225 120 40
+  wait_until "the app did not start" app_started "started-$1"
+  xdotool mousemove --window "$window" 200 328 click 1
+  sleep 1
+  xdotool type --delay 90 "$username"
+  xdotool key Tab
+  xdotool type --delay 90 "$password"
+  xdotool key Return
+  wait_for_size 700x850 150
+  wait_for_paint "home-$1" 200 310 200 100
 }
 
 click_play() { xdotool mousemove --window "$window" 128 257 click 1; }
