@@ -132,8 +132,7 @@ export async function startGame(options: GameOptions): Promise<Game> {
 /**
  * Marks the first frame that shows the game (every picture it draws decoded); the line tells when
  * it came, after the page was opened and in wall-clock time, so a benchmark outside the page can
- * set it against the click that opened the page, and when the loader began and had the module
- * instantiated (after the page was opened).
+ * set it against the click that opened the page, and when the page's milestones came before it.
  */
 function firstFrameShown(): string {
   performance.mark("hexbuster:first-frame");
@@ -143,12 +142,30 @@ function firstFrameShown(): string {
     "hexbuster:first-frame",
   );
   const opened = performance.now();
-  const at = (mark: string) => performance.getEntriesByName(mark)[0]?.startTime.toFixed(1);
   return (
     `hexbuster:first-frame page_ms=${opened.toFixed(1)} ` +
-    `epoch_ms=${(performance.timeOrigin + opened).toFixed(1)} ` +
-    `loader_ms=${at("hexbuster:instantiate")} instantiated_ms=${at("hexbuster:instantiated")}`
+    `epoch_ms=${(performance.timeOrigin + opened).toFixed(1)} ${milestones()}`
   );
+}
+
+/**
+ * The page's milestones in ms after it was opened, as `name_ms=value` fields: the document's
+ * arrival and its parsing, then each `hexbuster:<name>` mark so far (the loader's own: instantiate,
+ * instantiated, started; the module compiled; and whatever the page marks on its way to the game).
+ */
+function milestones(): string {
+  const fields: string[] = [];
+  const field = (name: string, ms: number) => fields.push(`${name}_ms=${ms.toFixed(1)}`);
+  const [document] = performance.getEntriesByType("navigation") as PerformanceNavigationTiming[];
+  if (document) {
+    field("document", document.responseEnd);
+    field("parsed", document.domInteractive);
+  }
+  for (const mark of performance.getEntriesByType("mark")) {
+    const name = mark.name.replace(/^hexbuster:/, "");
+    if (name !== mark.name && name !== "first-frame") field(name, mark.startTime);
+  }
+  return fields.join(" ");
 }
 
 function watch(module: GuardedModule, recording: Uint8Array) {

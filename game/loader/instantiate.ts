@@ -11,8 +11,12 @@ export function compileModule(wasmUrl: string | URL): Promise<WebAssembly.Module
   const url = String(wasmUrl);
   if (compiled?.url !== url) {
     const module = WebAssembly.compileStreaming(fetch(url));
-    // A page that never plays (nobody signed in) leaves the failure to nobody.
-    module.catch(() => undefined);
+    // The first frame's line tells when the module was ready. A page that never plays (nobody
+    // signed in) leaves the failure to nobody.
+    module.then(
+      () => performance.mark("hexbuster:compiled"),
+      () => undefined,
+    );
     compiled = { url, module };
   }
   return compiled.module;
