@@ -108,6 +108,7 @@ export async function startGame(options: GameOptions): Promise<Game> {
           shown = true;
           reportedAt = now;
           tell(firstFrameShown());
+          tell(`hexbuster:milestones ${milestones()}`);
           media.releaseSounds();
         }
       }
@@ -132,7 +133,7 @@ export async function startGame(options: GameOptions): Promise<Game> {
 /**
  * Marks the first frame that shows the game (every picture it draws decoded); the line tells when
  * it came, after the page was opened and in wall-clock time, so a benchmark outside the page can
- * set it against the click that opened the page, and when the page's milestones came before it.
+ * set it against the click that opened the page.
  */
 function firstFrameShown(): string {
   performance.mark("hexbuster:first-frame");
@@ -144,14 +145,15 @@ function firstFrameShown(): string {
   const opened = performance.now();
   return (
     `hexbuster:first-frame page_ms=${opened.toFixed(1)} ` +
-    `epoch_ms=${(performance.timeOrigin + opened).toFixed(1)} ${milestones()}`
+    `epoch_ms=${(performance.timeOrigin + opened).toFixed(1)}`
   );
 }
 
 /**
- * The page's milestones in ms after it was opened, as `name_ms=value` fields: the document's
- * arrival and its parsing, then each `hexbuster:<name>` mark so far (the loader's own: instantiate,
- * instantiated, started; the module compiled; and whatever the page marks on its way to the game).
+ * The page's milestones up to the first frame, in ms after it was opened, as `name_ms=value`
+ * fields: the document's arrival and its parsing, then each `hexbuster:<name>` mark (the loader's
+ * own: instantiate, instantiated, started; the module compiled; and whatever the page marks on its
+ * way to the game). A line of its own: the host takes timing lines of up to 200 characters.
  */
 function milestones(): string {
   const fields: string[] = [];
