@@ -151,18 +151,15 @@ function firstFrameShown(): string {
 
 /**
  * The page's milestones up to the first frame, in ms after it was opened, as `name_ms=value`
- * fields: the document's arrival and its parsing, then each `hexbuster:<name>` mark (the loader's
- * own: instantiate, instantiated, started; the module compiled; and whatever the page marks on its
- * way to the game). A line of its own: the host takes timing lines of up to 200 characters.
+ * fields: the document's arrival, then each `hexbuster:<name>` mark (the loader's own: instantiate,
+ * instantiated, started; the module fetched and compiled; and whatever the page marks on its way
+ * to the game). A line of its own: the host takes timing lines of up to 200 characters.
  */
 function milestones(): string {
   const fields: string[] = [];
   const field = (name: string, ms: number) => fields.push(`${name}_ms=${ms.toFixed(1)}`);
   const [document] = performance.getEntriesByType("navigation") as PerformanceNavigationTiming[];
-  if (document) {
-    field("document", document.responseEnd);
-    field("parsed", document.domInteractive);
-  }
+  if (document) field("document", document.responseEnd);
   for (const mark of performance.getEntriesByType("mark")) {
     const name = mark.name.replace(/^hexbuster:/, "");
     if (name !== mark.name && name !== "first-frame") field(name, mark.startTime);
