@@ -10,6 +10,17 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
     set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
 endif()
 
+# A compiler cache when the machine has one (scripts/setup installs it): `make test` builds the same
+# sources plainly and under two sanitizers, on every fresh clone. Paths are hashed relative to the
+# source tree and debug builds do not hash the working directory, so clones in other folders share
+# the cache. A launcher given on the command line is kept.
+find_program(HEXBUSTER_CCACHE ccache)
+if(HEXBUSTER_CCACHE AND NOT EMSCRIPTEN AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
+    set(ccache_launcher env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${HEXBUSTER_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${ccache_launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${ccache_launcher})
+endif()
+
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 # Off on a developer's machine, on in CI (scripts/build turns it on when CI is set): the build stays
 # at zero warnings.

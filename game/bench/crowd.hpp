@@ -4,6 +4,7 @@
 // arrived, and bullets that hit or left, are replaced.
 #include <memory>
 
+#include "enemy_crowd.hpp"
 #include "enemy_plugin.hpp"
 #include "engine/engine.hpp"
 #include "engine/platform/headless.hpp"
@@ -36,24 +37,10 @@ class Crowd {
         engine::World& world = app_.world();
         engine::Commands commands(world);
         const Images& images = world.resource<Images>();
-        // The game's own generator: the same crowd natively and in WebAssembly.
-        const auto angle = [&] {
-            return random_.uniform_float(-engine::math::pi, engine::math::pi);
-        };
-        const auto enemy_distance = [&] { return random_.uniform_float(100, 900); };
-        const auto bullet_distance = [&] { return random_.uniform_float(40, 390); };
-        std::size_t replaced = 0;
-        for (std::size_t n = world.storage<Enemy>().size(); n < enemies_; ++n, ++replaced) {
-            const float a = angle();
-            const float r = enemy_distance();
-            const engine::Vec3 at{r * engine::math::cos(a), r * engine::math::sin(a), 2};
-            const Facing facing = troll_face_facing(at);
-            Enemy::spawn(commands, images, EnemyKind::troll_face(), at, facing.rotation,
-                         facing.flip_x, facing.flip_y);
-        }
+        std::size_t replaced = top_up_enemies(world, commands, random_, enemies_);
         for (std::size_t n = world.storage<Bullet>().size(); n < live_bullets; ++n, ++replaced) {
-            const float a = angle();
-            const float r = bullet_distance();
+            const float a = random_.uniform_float(-engine::math::pi, engine::math::pi);
+            const float r = random_.uniform_float(40, 390);
             const engine::Vec3 velocity{1600 * engine::math::cos(a), 1600 * engine::math::sin(a),
                                         0};
             commands.spawn(

@@ -108,6 +108,7 @@ export async function startGame(options: GameOptions): Promise<Game> {
           shown = true;
           reportedAt = now;
           tell(firstFrameShown());
+          tell(`hexbuster:milestones ${milestones()}`);
           media.releaseSounds();
         }
       }
@@ -132,8 +133,7 @@ export async function startGame(options: GameOptions): Promise<Game> {
 /**
  * Marks the first frame that shows the game (every picture it draws decoded); the line tells when
  * it came, after the page was opened and in wall-clock time, so a benchmark outside the page can
- * set it against the click that opened the page, and when the loader began and had the module
- * instantiated (after the page was opened).
+ * set it against the click that opened the page.
  */
 function firstFrameShown(): string {
   performance.mark("hexbuster:first-frame");
@@ -143,12 +143,28 @@ function firstFrameShown(): string {
     "hexbuster:first-frame",
   );
   const opened = performance.now();
-  const at = (mark: string) => performance.getEntriesByName(mark)[0]?.startTime.toFixed(1);
   return (
     `hexbuster:first-frame page_ms=${opened.toFixed(1)} ` +
-    `epoch_ms=${(performance.timeOrigin + opened).toFixed(1)} ` +
-    `loader_ms=${at("hexbuster:instantiate")} instantiated_ms=${at("hexbuster:instantiated")}`
+    `epoch_ms=${(performance.timeOrigin + opened).toFixed(1)}`
   );
+}
+
+/**
+ * The page's milestones up to the first frame, in ms after it was opened, as `name_ms=value`
+ * fields: the document's arrival, then each `hexbuster:<name>` mark (the loader's own: instantiate,
+ * instantiated, started; the module fetched and compiled; and whatever the page marks on its way
+ * to the game). A line of its own: the host takes timing lines of up to 200 characters.
+ */
+function milestones(): string {
+  const fields: string[] = [];
+  const field = (name: string, ms: number) => fields.push(`${name}_ms=${ms.toFixed(1)}`);
+  const [document] = performance.getEntriesByType("navigation") as PerformanceNavigationTiming[];
+  if (document) field("document", document.responseEnd);
+  for (const mark of performance.getEntriesByType("mark")) {
+    const name = mark.name.replace(/^hexbuster:/, "");
+    if (name !== mark.name && name !== "first-frame") field(name, mark.startTime);
+  }
+  return fields.join(" ");
 }
 
 function watch(module: GuardedModule, recording: Uint8Array) {

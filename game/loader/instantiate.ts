@@ -10,9 +10,13 @@ let compiled: { url: string; module: Promise<WebAssembly.Module> } | null = null
 export function compileModule(wasmUrl: string | URL): Promise<WebAssembly.Module> {
   const url = String(wasmUrl);
   if (compiled?.url !== url) {
-    const module = WebAssembly.compileStreaming(fetch(url));
-    // A page that never plays (nobody signed in) leaves the failure to nobody.
-    module.catch(() => undefined);
+    const response = fetch(url);
+    const module = WebAssembly.compileStreaming(response);
+    // The first frame's line tells when the module arrived and when it was compiled. A page that
+    // never plays (nobody signed in) leaves the failure to nobody.
+    const mark = (name: string) => () => void performance.mark(`hexbuster:${name}`);
+    response.then(mark("fetched"), () => undefined);
+    module.then(mark("compiled"), () => undefined);
     compiled = { url, module };
   }
   return compiled.module;

@@ -36,6 +36,7 @@ async function play(canvas: HTMLCanvasElement, user: User) {
   canvas.addEventListener("blur", () => setTimeout(() => canvas.focus()));
   canvas.focus();
   const ticket = await takeTicket(user.username);
+  performance.mark("hexbuster:ticket");
   if (!ticket) showNotice("Unranked game", "This game will not be ranked");
   await startGame({
     canvas,
@@ -47,6 +48,7 @@ async function play(canvas: HTMLCanvasElement, user: User) {
 }
 
 async function main() {
+  performance.mark("hexbuster:script");
   applyInputRule(document);
   let user: Partial<User> | null = null;
   try {
@@ -54,6 +56,7 @@ async function main() {
   } catch (error) {
     console.error(messageOf(error));
   }
+  performance.mark("hexbuster:user");
   const app = document.getElementById("app")!;
   if (!user?.username) {
     showNotLoggedIn(app);

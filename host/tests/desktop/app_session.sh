@@ -10,7 +10,8 @@ start_backend() {
   rm -f "$out/backend.sqlite"*
   "$server" --listen "$backend_address" --database "sqlite:$out/backend.sqlite" >"$out/server.log" 2>&1 &
   server_pid=$!
-  trap 'kill "$server_pid" 2>/dev/null; cleanup' EXIT
+  # A server that already ended must not keep the trap (under set -e) from the cleanup.
+  trap 'kill "$server_pid" 2>/dev/null || true; cleanup' EXIT
   for _ in $(seq 100); do grep -q "listening on" "$out/server.log" && break; sleep 0.1; done
   grep -q "listening on" "$out/server.log" ||
     fail "the backend did not start on $backend_address (is another one running there?): $(cat "$out/server.log")"

@@ -3,7 +3,6 @@
 // its state and answers instead of trapping.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,7 +98,8 @@ HB_EXPORT(hb_recording) const uint8_t* hb_recording() {
     const auto length = static_cast<uint32_t>(bytes.size());
     for (int i = 0; i < 4; ++i)
         exported[static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
-    std::memcpy(exported.data() + 4, bytes.data(), bytes.size());
+    // std::copy, not memcpy: before hb_start the recording is empty and its data() may be null.
+    std::copy(bytes.begin(), bytes.end(), exported.begin() + 4);
     return exported.data();
 }
 
