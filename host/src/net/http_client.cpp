@@ -111,6 +111,9 @@ std::size_t HttpClient::Transfer::append_body(char* data, std::size_t size, std:
 std::optional<Outcome<HttpResponse>> HttpClient::Transfer::perform(
     CURLSH* share, const HttpRequest& request, const std::atomic<bool>& stopping) {
     CURL* curl = easy_.get();
+    // libcurl 7.88 forgets, without freeing it, the list of cookie files CURLOPT_COOKIEFILE builds
+    // when the handle is reset; clearing the option frees it (the cookies stay in the share).
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, nullptr);
     curl_easy_reset(curl);
     HttpResponse response;
     Body body{&response.body};

@@ -77,6 +77,10 @@ AudioOutput::~AudioOutput() {
     }
 }
 
+void AudioOutput::release_thread_state() {
+    SDL_TLSCleanup();
+}
+
 void AudioOutput::play_to_end() {
     SDL_PauseAudioDevice(device_, 0);
     std::unique_lock lock(mutex_);

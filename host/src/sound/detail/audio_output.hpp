@@ -26,6 +26,10 @@ class AudioOutput {
     // for an endless source, never.
     void play_to_end();
 
+    // SDL keeps per-thread state (its error text) that only threads SDL started release by
+    // themselves; a thread of ours that used the output calls this before it ends.
+    static void release_thread_state();
+
   private:
     explicit AudioOutput(SampleSource& source) : source_(source) {}
 

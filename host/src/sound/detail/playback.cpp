@@ -9,7 +9,22 @@
 
 namespace hexbuster::sound::detail {
 
+namespace {
+
+// Runs on the calling thread's way out of play, whichever way it leaves.
+struct ThreadStateRelease {
+    ThreadStateRelease() = default;
+    ThreadStateRelease(const ThreadStateRelease&) = delete;
+    ThreadStateRelease& operator=(const ThreadStateRelease&) = delete;
+    ~ThreadStateRelease() { AudioOutput::release_thread_state(); }
+};
+
+}  // namespace
+
 std::optional<Failure> play(const std::filesystem::path& file, float gain, Repeat repeat) {
+    // Each sound plays on a thread of its own; without this every laugh would leave SDL's
+    // per-thread state behind.
+    const ThreadStateRelease release;
     auto opened = Mp3Decoder::open(file);
     if (!opened) {
         return Failure{opened.error()};
