@@ -1,5 +1,6 @@
 // Watch mode: plays a player's best verified run back at real speed, with its sounds, and posts
-// nothing. Esc or the end of the run returns to the leaderboard.
+// nothing. Esc returns to the leaderboard at once; the end of the run does after showing the final
+// score for a moment.
 import { startGame, WatchRefused, type GameBridge } from "../../game/loader/game";
 import { host, messageOf } from "../src/host/bridge";
 import { paths } from "../src/paths";
@@ -31,8 +32,15 @@ function showBanner(app: HTMLElement, text: string): HTMLElement {
   return banner;
 }
 
+/** How long the run's last frame and its final score stay on screen before the board returns. */
+const END_SHOWN_MS = 3000;
+
 function backToBoard() {
   window.location.assign(paths.leaderboard);
+}
+
+function backToBoardOnceTheEndIsSeen() {
+  setTimeout(backToBoard, END_SHOWN_MS);
 }
 
 /**
@@ -46,7 +54,7 @@ function watchBridge(banner: HTMLElement, username: string): GameBridge {
     updateScore: (score) => {
       banner.textContent = `The run of ${username} ended at ${score} pt`;
     },
-    endGame: backToBoard,
+    endGame: backToBoardOnceTheEndIsSeen,
   };
 }
 
@@ -88,7 +96,7 @@ export async function watchBestRun(
       start: { watch: bytesOfBase64(run.recording) },
     });
     await game.ended;
-    backToBoard();
+    backToBoardOnceTheEndIsSeen();
   } catch (error) {
     if (!(error instanceof WatchRefused)) throw error;
     banner.textContent =
