@@ -58,6 +58,11 @@ Outbox::~Outbox() {
 
 void Outbox::stop() {
     {
+        // Waits for an answer being handled; none is handled after this.
+        const std::lock_guard lock(reachable_->mutex);
+        reachable_->yes = false;
+    }
+    {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
@@ -184,7 +189,10 @@ void Outbox::deliver(Entry& entry, std::unique_lock<std::mutex>& lock) {
     const std::uint64_t id = entry.id;
     lock.unlock();
     client_.send(std::move(request),
-                 [this, id](const Outcome<net::HttpResponse>& answer) { on_answer(id, answer); });
+                 [this, id, reachable = reachable_](const Outcome<net::HttpResponse>& answer) {
+                     const std::lock_guard reach(reachable->mutex);
+                     if (reachable->yes) on_answer(id, answer);
+                 });
     lock.lock();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -59,7 +60,8 @@ class Outbox final : public PostOutbox {
     void signed_in(std::string_view username) override;
     nlohmann::json take_report(std::string_view username) override;
 
-    // Ends the courier; posts still waiting stay in the file. Idempotent.
+    // Ends the courier; posts still waiting stay in the file, and an answer still on its way is
+    // ignored (its post is sent again next time). Idempotent.
     void stop();
 
   private:
@@ -88,6 +90,13 @@ class Outbox final : public PostOutbox {
     void save_locked();
     std::chrono::milliseconds delay(unsigned failures, std::optional<long> retry_after);
 
+    // What an answer of the HTTP client checks before reaching this outbox: the client outlives
+    // it and may answer a post still in flight after the outbox is stopped and gone.
+    struct Reachable {
+        std::mutex mutex;
+        bool yes = true;
+    };
+
     Settings settings_;
     std::optional<OutboxFile> file_;
     net::HttpClient& client_;
@@ -102,6 +111,7 @@ class Outbox final : public PostOutbox {
     std::size_t dropped_ = 0;
     bool sending_ = false;
     bool stopping_ = false;
+    std::shared_ptr<Reachable> reachable_ = std::make_shared<Reachable>();
     std::thread courier_;
 };
 

@@ -65,6 +65,14 @@ bool wait_until(const std::function<bool()>& ready) {
 }
 
 std::set<int> thread_ids() {
+    // ThreadSanitizer's runtime starts a helper thread of its own when the process creates its
+    // first thread; one thread created and ended before the first listing keeps that helper out
+    // of every comparison.
+    static const bool helpers_started = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)helpers_started;
     std::set<int> ids;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         ids.insert(std::stoi(task.path().filename().string()));

@@ -7,6 +7,7 @@ Usage: loopback_server.py [port]   (default: a free port)
 import email.utils
 import gzip
 import json
+import os
 import sys
 import threading
 import time
@@ -134,6 +135,15 @@ class Handler(BaseHTTPRequestHandler):
                           "body": json.loads(body) if body else None})
 
 
+def leave_with_the_test(test=os.getppid()):
+    """A test that dies without stopping this server (a sanitizer halting it, a crash) must not
+    leave it behind: it would keep the test runner's output open and the runner waiting."""
+    while os.getppid() == test:
+        time.sleep(0.2)
+    os._exit(0)
+
+
+threading.Thread(target=leave_with_the_test, daemon=True).start()
 server = ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1]) if len(sys.argv) > 1 else 0), Handler)
 print(server.server_address[1], flush=True)
 server.serve_forever()
