@@ -65,8 +65,14 @@ TEST_P(Behaviour, APasswordNeverLeavesTheServerNorReachesTheLog) {
     EXPECT_NE(log.find("POST /user/login 401"), std::string::npos) << "one line per request:\n"
                                                                    << log;
     if (!database_->sqlite_file().empty()) {
-        std::ifstream file(database_->sqlite_file(), std::ios::binary);
-        const std::string bytes(std::istreambuf_iterator<char>(file), {});
+        // The database file and its write-ahead log: a row may still sit in the log when the
+        // service's last connection closes late.
+        std::string bytes;
+        for (const auto& path :
+             {database_->sqlite_file().string(), database_->sqlite_file().string() + "-wal"}) {
+            std::ifstream file(path, std::ios::binary);
+            bytes.append(std::istreambuf_iterator<char>(file), {});
+        }
         EXPECT_EQ(bytes.find(password), std::string::npos) << "the password is stored in clear";
         EXPECT_NE(bytes.find("$argon2id$"), std::string::npos);
     }

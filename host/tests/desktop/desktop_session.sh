@@ -31,7 +31,14 @@ client_size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'
 start_host() {
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" "$host" >"$out/host.stdout" 2>"$out/host.stderr" &
   host_pid=$!
-  window=$(timeout 30 xdotool search --sync --name '^Radarod aru zevaz$' | head -1)
+  # Polled rather than `search --sync`: a window the starting web view closes while xdotool walks
+  # the tree ends that search with a BadWindow error.
+  window=""
+  for _ in $(seq 150); do
+    window=$(xdotool search --name '^Radarod aru zevaz$' 2>/dev/null | head -1) || true
+    [[ -n "$window" ]] && break
+    sleep 0.2
+  done
   [[ -n "$window" ]] || fail "the window did not appear"
 }
 
