@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sim_process.hpp"
+#include "test_paths.hpp"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::set<std::string> files_under(const fs::path& root) {
 }
 
 TEST(Assets, TheGeneratorRemakesTheCommittedFilesByteForByte) {
-    const fs::path committed = fs::path(HEXBUSTER_GAME_SOURCE_DIR) / "assets";
+    const fs::path committed = fs::path(test_paths::game_source_dir) / "assets";
     const fs::path fresh =
         fs::temp_directory_path() / ("hexbuster-assets-" + std::to_string(::getpid()));
     fs::create_directories(fresh);

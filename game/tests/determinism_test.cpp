@@ -47,7 +47,7 @@ void expect_same_trace(const json& scenario) {
         << " is missing: build the wasm preset first (scripts/build), or name another build's "
         << "runner in HEXBUSTER_SIM_WASM";
     const sim_process::TempFile file(scenario.dump());
-    const auto native = sim_process::run({HEXBUSTER_SIM, file.path()});
+    const auto native = sim_process::run({test_paths::sim, file.path()});
     const auto wasm = sim_process::run({HEXBUSTER_NODE, wasm_sim, file.path()});
     ASSERT_EQ(native.exit_code, 0) << native.err;
     ASSERT_EQ(wasm.exit_code, 0) << wasm.err;

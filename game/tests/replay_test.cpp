@@ -13,6 +13,7 @@
 #include "gameplay_fixture.hpp"
 #include "recorded_game.hpp"
 #include "sim_process.hpp"
+#include "test_paths.hpp"
 
 namespace {
 
@@ -194,11 +195,11 @@ Bytes from_base64(const std::string& text) {
 }
 
 TEST(Replay, AGameRecordedByTheModuleInWebAssemblyReplaysNativelyToTheSameEnd) {
-    const std::string wasm = HEXBUSTER_GAME_WASM;
+    const std::string wasm = test_paths::game_wasm;
     ASSERT_TRUE(std::filesystem::exists(wasm))
         << wasm << " is missing: build the wasm preset first (scripts/build)";
     const auto played = sim_process::run(
-        {HEXBUSTER_NODE, std::string(HEXBUSTER_GAME_SOURCE_DIR) + "/tests/node/play_recorded.mjs",
+        {HEXBUSTER_NODE, std::string(test_paths::game_source_dir) + "/tests/node/play_recorded.mjs",
          wasm, "77", std::to_string(frame_cap)});
     ASSERT_EQ(played.exit_code, 0) << played.err;
     const auto page = played.json();
@@ -225,13 +226,13 @@ struct WatchCase {
 class WatchedInTheModule : public testing::TestWithParam<WatchCase> {};
 
 TEST_P(WatchedInTheModule, PlaysTheRecordedGameOrRefusesIt) {
-    const std::string wasm = HEXBUSTER_GAME_WASM;
+    const std::string wasm = test_paths::game_wasm;
     ASSERT_TRUE(std::filesystem::exists(wasm))
         << wasm << " is missing: build the wasm preset first (scripts/build)";
     const Bytes recording = GetParam().recording();
     const sim_process::TempFile file(std::string(recording.begin(), recording.end()));
     const auto watched = sim_process::run(
-        {HEXBUSTER_NODE, std::string(HEXBUSTER_GAME_SOURCE_DIR) + "/tests/node/watch.mjs", wasm,
+        {HEXBUSTER_NODE, std::string(test_paths::game_source_dir) + "/tests/node/watch.mjs", wasm,
          file.path()});
     ASSERT_EQ(watched.exit_code, 0) << watched.err;
     const auto page = watched.json();

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "test_paths.hpp"
+
 namespace sim_process {
 
 struct Result {
@@ -73,14 +75,14 @@ inline Result run(const std::vector<std::string>& argv, const std::string& input
 
 /// The native runner with `scenario` (a JSON text) given on standard input.
 inline Result native_sim(const std::string& scenario) {
-    return run({HEXBUSTER_SIM, "-"}, scenario);
+    return run({test_paths::sim, "-"}, scenario);
 }
 
 /// The WebAssembly runner under Node, found where the wasm build puts it unless
 /// HEXBUSTER_SIM_WASM names another build.
 inline std::string wasm_sim_path() {
     const char* chosen = std::getenv("HEXBUSTER_SIM_WASM");
-    return chosen ? chosen : HEXBUSTER_SIM_WASM;
+    return chosen ? chosen : test_paths::sim_wasm;
 }
 
 }  // namespace sim_process

@@ -54,13 +54,13 @@ TEST(Sim, RefusesABadScenarioWithAClearMessage) {
 TEST(Sim, ReadsAScenarioFileAsWellAsStandardInput) {
     const std::string scenario = R"({"seed": 7, "steps": 90})";
     const sim_process::TempFile file(scenario);
-    const auto from_file = sim_process::run({HEXBUSTER_SIM, file.path()});
+    const auto from_file = sim_process::run({test_paths::sim, file.path()});
     const auto from_stdin = sim_process::native_sim(scenario);
     ASSERT_EQ(from_file.exit_code, 0) << from_file.err;
     EXPECT_EQ(from_file.out, from_stdin.out);
 
-    EXPECT_EQ(sim_process::run({HEXBUSTER_SIM}).exit_code, 2);
-    const auto missing = sim_process::run({HEXBUSTER_SIM, "/nonexistent/scenario.json"});
+    EXPECT_EQ(sim_process::run({test_paths::sim}).exit_code, 2);
+    const auto missing = sim_process::run({test_paths::sim, "/nonexistent/scenario.json"});
     EXPECT_EQ(missing.exit_code, 2);
     EXPECT_NE(missing.err.find("cannot read /nonexistent/scenario.json"), std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "sound_test_support.hpp"
+#include "test_paths.hpp"
 
 namespace hexbuster::sound {
 namespace {
@@ -19,7 +20,7 @@ using testing::read_output;
 using testing::thread_ids;
 using testing::wait_until;
 
-const std::filesystem::path fixture = HEXBUSTER_SOUND_FIXTURE;
+const std::filesystem::path fixture = test_paths::sound_fixture;
 
 std::size_t first_sound(const std::vector<float>& samples) {
     return static_cast<std::size_t>(

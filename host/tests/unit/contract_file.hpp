@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "test_paths.hpp"
+
 namespace hexbuster::testing_support {
 
 // One of the case tables in contracts/ that the web test shim's tests read as well.
 inline nlohmann::json read_contract(std::string_view file_name) {
-    const std::string path = HEXBUSTER_CONTRACTS_DIR "/" + std::string(file_name);
+    const std::string path = std::string(test_paths::contracts_dir) + "/" + std::string(file_name);
     std::ifstream file(path);
     if (!file) throw std::runtime_error("cannot read " + path);
     return nlohmann::json::parse(file);

@@ -6,6 +6,7 @@
 
 #include "pages/brotli_decoder.hpp"
 #include "pages/page_table.hpp"
+#include "test_paths.hpp"
 
 namespace hexbuster::pages {
 namespace {
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 // The tests' page set went through the same generator as the real one.
 TEST(GeneratedPageTable, HoldsEveryFileOfTheFolderByteForByte) {
-    const fs::path root = HEXBUSTER_FIXTURE_PAGES;
+    const fs::path root = test_paths::fixture_pages;
     const PageTable& table = embedded_page_table();
     std::size_t files = 0;
     for (const auto& item : fs::recursive_directory_iterator(root)) {

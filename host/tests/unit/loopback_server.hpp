@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "test_paths.hpp"
+
 namespace hexbuster::testing_support {
 
 // Runs the backend stand-in (support/loopback_server.py) for the life of the object. Ready once
@@ -22,7 +24,7 @@ class LoopbackServer {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        const char* argv[] = {"python3", HEXBUSTER_TEST_SERVER, nullptr};
+        const char* argv[] = {"python3", test_paths::loopback_server, nullptr};
         const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr,
                                          const_cast<char* const*>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
