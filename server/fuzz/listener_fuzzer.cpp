@@ -9,8 +9,11 @@
 #include <boost/beast/http/string_body.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "http/beast_framing.hpp"
 #include "http/request_limits.hpp"
@@ -31,6 +34,31 @@ void fresh(std::optional<Parser>& parser) {
 }
 
 }  // namespace
+
+// Built with BOOST_ENABLE_ASSERT_HANDLER (run): Boost 1.81's chunk parser asserts that the header
+// of the last chunk spans at least five bytes, yet a client may send "0\r\n" and then the rest; the
+// code after the assertion asks for more input, as it should (Beast corrected the assertion in
+// 2024). The server's release build compiles assertions out. Every other Boost assertion still ends
+// the run.
+namespace boost {
+
+void assertion_failed(const char* expression, const char* function, const char* file, long line) {
+    if (std::string_view(expression) == "n >= 5" &&
+        std::string_view(file).ends_with("beast/http/impl/basic_parser.ipp")) {
+        return;
+    }
+    std::fprintf(stderr, "%s:%ld: %s: Assertion `%s' failed.\n", file, line, function, expression);
+    std::abort();
+}
+
+void assertion_failed_msg(const char* expression, const char* message, const char* function,
+                          const char* file, long line) {
+    std::fprintf(stderr, "%s:%ld: %s: Assertion `%s' failed: %s\n", file, line, function,
+                 expression, message);
+    std::abort();
+}
+
+}  // namespace boost
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
