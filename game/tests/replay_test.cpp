@@ -35,9 +35,14 @@ const recorded_game::PlayedGame& ended_game() {
     return game;
 }
 
+/// The replay's outcome; a refusal fails the test and gives an outcome that ended nothing, so the
+/// test's own checks report what differs instead of a thrown std::bad_variant_access.
 Outcome replayed(const Bytes& recording, const Limits& limits = generous) {
     auto result = hexbuster::replay::replay(recording, limits);
-    if (auto* refusal = std::get_if<Refusal>(&result)) ADD_FAILURE() << refusal->reason;
+    if (auto* refusal = std::get_if<Refusal>(&result)) {
+        ADD_FAILURE() << refusal->reason;
+        return Outcome{false, 0, {}, 0};
+    }
     return std::get<Outcome>(result);
 }
 
