@@ -1,7 +1,7 @@
 #pragma once
-// Where the game's tests find the runners the builds made and the sources they read. Only
-// test_paths.cpp is compiled with these paths: a path in a compile definition differs in every
-// clone, and on every test source it would keep the compiler cache from serving that source.
+// Where the game's tests find the runners the builds made and the sources they read; defined in a
+// unit that hexbuster_test_paths (cmake/TestPaths.cmake) generates, so that no test source carries
+// a clone's path and the compiler cache serves them in every clone.
 
 namespace test_paths {
 

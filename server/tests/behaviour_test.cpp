@@ -12,7 +12,7 @@
 #include "support/http_client.hpp"
 #include "support/played_run.hpp"
 #include "support/running_server.hpp"
-#include "support/server_binary.hpp"
+#include "support/test_paths.hpp"
 #include "support/tls_client.hpp"
 
 namespace hexbuster::testing {
@@ -249,7 +249,7 @@ TEST(Listener, OverTlsTheSessionCookieIsSecure) {
 TEST(Listener, BadOptionsAreRefusedWithAClearMessage) {
     for (const auto* arguments : {"--listen nowhere", "--leaderboard-size 0", "--tls-cert only.pem",
                                   "--bogus 1", "--database mysql://x"}) {
-        const auto command = std::string(server_binary) + " " + arguments + " 2>&1";
+        const auto command = std::string(test_paths::server_binary) + " " + arguments + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string output;
         char chunk[256];

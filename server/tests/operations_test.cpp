@@ -10,9 +10,9 @@
 
 #include "support/eventually.hpp"
 #include "support/http_client.hpp"
-#include "support/server_binary.hpp"
 #include "support/server_process.hpp"
 #include "support/test_database.hpp"
+#include "support/test_paths.hpp"
 
 namespace hexbuster::testing {
 namespace {
@@ -49,7 +49,8 @@ TEST(Operations, TheAdminAddressAnswersHealthReadinessAndMetricsAndThePublicOneD
 }
 
 int run_check(const std::string& arguments, std::string& output) {
-    const auto command = std::string(server_binary) + " --check-config " + arguments + " 2>&1";
+    const auto command =
+        std::string(test_paths::server_binary) + " --check-config " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     char chunk[256];
     while (const auto count = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, count);

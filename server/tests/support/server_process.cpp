@@ -11,15 +11,15 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "support/server_binary.hpp"
+#include "support/test_paths.hpp"
 
 namespace hexbuster::testing {
 
 ServerProcess::ServerProcess(const std::string& database_url,
                              std::vector<std::string> extra_arguments,
                              std::size_t descriptor_limit) {
-    std::vector<std::string> arguments{server_binary, "--listen", "127.0.0.1:0", "--database",
-                                       database_url};
+    std::vector<std::string> arguments{test_paths::server_binary, "--listen", "127.0.0.1:0",
+                                       "--database", database_url};
     arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
