@@ -23,7 +23,7 @@ std::string url_pattern(const std::string& origin) {
 
 // A machine without a DRI render node has no GPU for WebKit: its compositing then runs on Mesa's
 // software rasteriser, which costs more than WebKit painting on the CPU itself (measured under
-// Xvfb: frames 26 ms apart instead of 42 at 200 enemies, the start page painted 350 ms sooner).
+// Xvfb at 200 enemies: a third more frames, 33 ms apart instead of 42 at the median; 65 MB less).
 bool has_gpu_render_node() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
