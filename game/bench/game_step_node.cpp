@@ -22,7 +22,11 @@ double cpu_micros() {
 
 double microseconds_per_step(std::size_t enemies, void (Crowd::*step)(), int steps) {
     Crowd crowd(enemies);
-    for (int i = 0; i < 30; ++i) {  // warm-up
+    // Warm up for half a second of CPU: V8 first runs the module in its baseline tier and compiles
+    // the optimised code in the background (on the process's CPU time); thirty steps left part of
+    // the first crowd's figure to the baseline tier (wasm/native at 2,000 ranged 2.1 to 3.6).
+    const double warm_until = cpu_micros() + 500'000;
+    for (int i = 0; i < 30 || cpu_micros() < warm_until; ++i) {
         (crowd.*step)();
         crowd.top_up();
     }
