@@ -1,5 +1,5 @@
-// Loader of the game module: instantiates it with the page's bridge functions, starts a game (from a
-// seed, or replaying a recorded run to watch it), binds it to the canvas and drives its frames.
+// Loader of the game module: instantiates it for a canvas, then starts a game with the page's bridge
+// functions (from a seed, or replaying a recorded run to watch it) and drives its frames.
 import { CanvasPainter } from "./canvasPainter";
 import { readDrawList } from "./drawList";
 import { bytesAt, cStringAt, type GameExports } from "./exports";
@@ -25,17 +25,23 @@ export interface RecordedRun {
   rulesIdentity(): string;
 }
 
-export interface GameOptions {
+export interface LoadOptions {
   canvas: HTMLCanvasElement;
   wasmUrl: string | URL;
-  /** The page's bridge for this game; its calls may read the run they belong to. */
-  bridge: (run: RecordedRun) => GameBridge;
-  start: GameStart;
   /**
    * Where the game's timing lines go (when its first frame showed, its frame intervals every 10 s
    * and at the end), one `name key=value …` line each; the page's console by default.
    */
   report?: (line: string) => void;
+}
+
+/** The module instantiated for one canvas, ready to start one game. */
+export interface LoadedGame {
+  /**
+   * Starts the game and drives its frames. The page's bridge for it may read the run its calls
+   * belong to. Throws when the module does not start (a refused recording as WatchRefused).
+   */
+  start(start: GameStart, bridge: (run: RecordedRun) => GameBridge): Game;
 }
 
 export interface Game extends RecordedRun {
@@ -50,7 +56,12 @@ export class WatchRefused extends Error {
   }
 }
 
-export async function startGame(options: GameOptions): Promise<Game> {
+/**
+ * Instantiates the module for the canvas. Instantiating is most of the wait before a game can
+ * start, so a page begins it first and asks for what the game starts from (a ticket, a recorded
+ * run) in the meantime.
+ */
+export async function loadGame(options: LoadOptions): Promise<LoadedGame> {
   performance.mark("hexbuster:instantiate");
   const { canvas } = options;
   const context = canvas.getContext("2d");
@@ -62,32 +73,57 @@ export async function startGame(options: GameOptions): Promise<Game> {
     recording: () => recordingOf(module.exports),
     rulesIdentity: () => cStringAt(module.exports, module.exports.hb_rules_identity()),
   };
+  // The module calls the bridge only from its game, which starts once the bridge is known.
+  let bridge: GameBridge | null = null;
+  const currentBridge = () => {
+    if (!bridge) throw new Error("game: the module called the page before its game started");
+    return bridge;
+  };
   module.exports = await instantiate(
     options.wasmUrl,
-    createImports(module, media, options.bridge(run), held),
+    createImports(module, media, currentBridge, held),
   );
   performance.mark("hexbuster:instantiated");
 
-  const { start } = options;
-  const watching = "watch" in start;
-  if ("watch" in start) watch(module, start.watch);
-  else if (!module.call("hb_start", ...seedWords(start.seed)))
-    throw new Error("game: the module did not start");
-  held.release();
-  performance.mark("hexbuster:started");
+  let started = false;
+  const start = (start: GameStart, bridgeOf: (run: RecordedRun) => GameBridge): Game => {
+    if (started) throw new Error("game: a loaded module plays one game");
+    started = true;
+    bridge = bridgeOf(run);
+    const watching = "watch" in start;
+    if ("watch" in start) watch(module, start.watch);
+    else if (!module.call("hb_start", ...seedWords(start.seed)))
+      throw new Error("game: the module did not start");
+    held.release();
+    performance.mark("hexbuster:started");
 
-  canvas.width = module.exports.hb_canvas_width();
-  canvas.height = module.exports.hb_canvas_height();
-  canvas.style.width = `${canvas.width}px`;
-  canvas.style.height = `${canvas.height}px`;
-  if (!canvas.hasAttribute("tabindex")) canvas.tabIndex = 0;
-  listenToKeys(canvas, module, media, !watching);
-  canvas.focus();
+    canvas.width = module.exports.hb_canvas_width();
+    canvas.height = module.exports.hb_canvas_height();
+    canvas.style.width = `${canvas.width}px`;
+    canvas.style.height = `${canvas.height}px`;
+    if (!canvas.hasAttribute("tabindex")) canvas.tabIndex = 0;
+    listenToKeys(canvas, module, media, !watching);
+    canvas.focus();
 
-  const tell = options.report ?? ((line: string) => console.info(line));
-  const painter = new CanvasPainter(canvas, context, media);
+    const painter = new CanvasPainter(canvas, context, media);
+    const ended = driveFrames(module, painter, media, held, watching, options.report);
+    return { ...run, ended };
+  };
+  return { start };
+}
+
+/** Runs a frame at every animation frame until the game ends; settles then. */
+function driveFrames(
+  module: GuardedModule,
+  painter: CanvasPainter,
+  media: Media,
+  held: HeldBridgeCalls,
+  watching: boolean,
+  report: ((line: string) => void) | undefined,
+): Promise<void> {
+  const tell = report ?? ((line: string) => console.info(line));
   const frames = new FrameRecord();
-  const ended = new Promise<void>((done) => {
+  return new Promise<void>((done) => {
     let previous: number | null = null;
     let shown = false;
     let reportedAt = 0;
@@ -126,8 +162,6 @@ export async function startGame(options: GameOptions): Promise<Game> {
     };
     requestAnimationFrame(frame);
   });
-
-  return { ...run, ended };
 }
 
 /**

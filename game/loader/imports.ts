@@ -35,17 +35,20 @@ export class HeldBridgeCalls {
   }
 }
 
-/** What the module imports: the bridge, the console, and decoding and playing its assets. */
+/**
+ * What the module imports: the bridge of the game being played, the console, and decoding and
+ * playing its assets.
+ */
 export function createImports(
   module: GuardedModule,
   media: Media,
-  bridge: GameBridge,
+  bridge: () => GameBridge,
   held: HeldBridgeCalls,
 ): WebAssembly.Imports {
   const env = {
-    postAchievement: (id: number) => held.hold(() => bridge.postAchievement(id >>> 0)),
-    updateScore: (score: number) => held.hold(() => bridge.updateScore(score >>> 0)),
-    endGame: () => held.hold(() => bridge.endGame()),
+    postAchievement: (id: number) => held.hold(() => bridge().postAchievement(id >>> 0)),
+    updateScore: (score: number) => held.hold(() => bridge().updateScore(score >>> 0)),
+    endGame: () => held.hold(() => bridge().endGame()),
     hb_log: (level: number, pointer: number, length: number) =>
       console[logLevels[level] ?? "log"](textAt(module.exports, pointer, length)),
     hb_decode_image: (id: number, pointer: number, length: number) => {

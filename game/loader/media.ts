@@ -6,7 +6,9 @@ const maxTintedPictures = 64;
  * Web Audio. Keyed by the module's asset ids and playback ids.
  */
 export class Media {
-  readonly audio = new AudioContext();
+  // Made with the first sound decoded: starting the audio output takes a core for a while, and the
+  // first frame does not wait for it.
+  private context: AudioContext | null = null;
   private readonly images = new Map<number, ImageBitmap>();
   private readonly decodingImages = new Set<number>();
   private readonly tinted = new Map<string, OffscreenCanvas>();
@@ -40,19 +42,20 @@ export class Media {
 
   async decodeSound(id: number, ogg: Uint8Array<ArrayBuffer>): Promise<AudioBuffer> {
     await this.soundsHeld;
-    const buffer = await this.audio.decodeAudioData(ogg.buffer);
+    const buffer = await this.audio().decodeAudioData(ogg.buffer);
     this.sounds.set(id, buffer);
     return buffer;
   }
 
   /** Starts a sound; `ended` is told when a playback that was not stopped runs out. */
   play(playback: number, sound: number, volume: number, looping: boolean, ended: () => void) {
-    const source = this.audio.createBufferSource();
+    const audio = this.audio();
+    const source = audio.createBufferSource();
     source.buffer = this.sounds.get(sound) ?? null;
     source.loop = looping;
-    const gain = this.audio.createGain();
+    const gain = audio.createGain();
     gain.gain.value = volume;
-    source.connect(gain).connect(this.audio.destination);
+    source.connect(gain).connect(audio.destination);
     source.onended = () => {
       if (this.playing.delete(playback)) ended();
     };
@@ -68,7 +71,12 @@ export class Media {
 
   /** Sounds wait for a user gesture in some browsers: every key is one. */
   wake() {
-    if (this.audio.state === "suspended") void this.audio.resume();
+    if (this.context?.state === "suspended") void this.context.resume();
+  }
+
+  private audio(): AudioContext {
+    this.context ??= new AudioContext();
+    return this.context;
   }
 
   /**

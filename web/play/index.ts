@@ -1,8 +1,9 @@
 // The play page: checks that somebody is signed in, takes a ticket for a ranked game, then starts
 // the game module in the canvas and keeps the keyboard on it. With ?watch=<username> it plays that
-// player's best run back instead (watch.ts).
-import { startGame } from "../../game/loader/game";
-import { compileModule } from "../../game/loader/instantiate";
+// player's best run back instead (watch.ts). The module itself is fetched and compiled by the page's
+// first script (game/loader/earlyCompilation.ts) while this one loads, asks for the user and takes
+// the ticket.
+import { loadGame, type LoadedGame } from "../../game/loader/game";
 import { applyInputRule } from "../src/app/inputRule";
 import { showNotice } from "../src/components/toast/toast";
 import { getUser, host, messageOf, type User } from "../src/host/bridge";
@@ -32,24 +33,26 @@ function localSeed(): bigint {
   return (BigInt(high) << 32n) | BigInt(low);
 }
 
-async function play(canvas: HTMLCanvasElement, user: User) {
+async function play(canvas: HTMLCanvasElement, user: User, loading: Promise<LoadedGame>) {
   canvas.addEventListener("blur", () => setTimeout(() => canvas.focus()));
   canvas.focus();
-  const ticket = await takeTicket(user.username);
-  performance.mark("hexbuster:ticket");
-  if (!ticket) showNotice("Unranked game", "This game will not be ranked");
-  await startGame({
-    canvas,
-    wasmUrl: gameModuleUrl,
-    bridge: (run) => new PageBridge(user, ticket, run),
-    start: { seed: ticket?.seed ?? localSeed() },
-    report: reportTiming,
+  const taking = takeTicket(user.username).then((ticket) => {
+    performance.mark("hexbuster:ticket");
+    if (!ticket) showNotice("Unranked game", "This game will not be ranked");
+    return ticket;
   });
+  const [loaded, ticket] = await Promise.all([loading, taking]);
+  loaded.start({ seed: ticket?.seed ?? localSeed() }, (run) => new PageBridge(user, ticket, run));
 }
 
 async function main() {
   performance.mark("hexbuster:script");
   applyInputRule(document);
+  const canvas = document.getElementById("game-canvas") as HTMLCanvasElement;
+  // The module is instantiated while the page asks for the user and then for a ticket or the
+  // watched run; a page that plays nothing leaves its outcome alone.
+  const loading = loadGame({ canvas, wasmUrl: gameModuleUrl, report: reportTiming });
+  loading.catch(() => undefined);
   let user: Partial<User> | null = null;
   try {
     user = await getUser();
@@ -62,14 +65,10 @@ async function main() {
     showNotLoggedIn(app);
     return;
   }
-  // Nobody signed in fetches nothing; otherwise the module is fetched and compiled while the page
-  // asks for a ticket or the watched run.
-  void compileModule(gameModuleUrl);
-  const canvas = document.getElementById("game-canvas") as HTMLCanvasElement;
   const watched = new URLSearchParams(window.location.search).get("watch");
   try {
-    if (watched !== null) await watchBestRun(app, canvas, watched, gameModuleUrl);
-    else await play(canvas, user as User);
+    if (watched !== null) await watchBestRun(app, canvas, watched, loading);
+    else await play(canvas, user as User, loading);
   } catch (error) {
     console.error(messageOf(error));
   }

@@ -1,7 +1,7 @@
 // Watch mode: plays a player's best verified run back at real speed, with its sounds, and posts
 // nothing. Esc returns to the leaderboard at once; the end of the run does after showing the final
 // score for a moment.
-import { startGame, WatchRefused, type GameBridge } from "../../game/loader/game";
+import { WatchRefused, type GameBridge, type LoadedGame } from "../../game/loader/game";
 import { host, messageOf } from "../src/host/bridge";
 import { paths } from "../src/paths";
 
@@ -76,7 +76,7 @@ export async function watchBestRun(
   app: HTMLElement,
   canvas: HTMLCanvasElement,
   username: string,
-  wasmUrl: string,
+  loading: Promise<LoadedGame>,
 ) {
   document.addEventListener("keydown", (event) => {
     if (event.key === "Escape") backToBoard();
@@ -89,12 +89,9 @@ export async function watchBestRun(
   const banner = showBanner(app, `Watching ${run.username}: ${run.score} pt`);
   canvas.addEventListener("blur", () => setTimeout(() => canvas.focus()));
   try {
-    const game = await startGame({
-      canvas,
-      wasmUrl,
-      bridge: () => watchBridge(banner, run.username),
-      start: { watch: bytesOfBase64(run.recording) },
-    });
+    const game = (await loading).start({ watch: bytesOfBase64(run.recording) }, () =>
+      watchBridge(banner, run.username),
+    );
     await game.ended;
     backToBoardOnceTheEndIsSeen();
   } catch (error) {

@@ -1,7 +1,12 @@
 import { existsSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { Plugin } from "vite";
-import { gameModuleFile, generatedFiles, layOutGeneratedFiles } from "./playPageLayout";
+import {
+  earlyCompilationPath,
+  gameModuleFile,
+  generatedFiles,
+  layOutGeneratedFiles,
+} from "./playPageLayout";
 import { writeRouteDocuments } from "./routeDocuments";
 
 interface Options {
@@ -12,7 +17,8 @@ interface Options {
 /**
  * Shapes the output the way the desktop host serves it: one document per route, the generated files
  * and the game module beside the play page. In the dev server it serves the same generated files and
- * module, and injects the test shim that stands in for the host.
+ * module, and injects the test shim that stands in for the host. In both, the play page's first
+ * script is the one that starts compiling the game module.
  */
 export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin[] {
   const outDir = resolve(webRoot, "out");
@@ -51,7 +57,24 @@ export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin[] {
       ],
     },
   };
-  return [build, serve];
+  const playPage = resolve(webRoot, "play/index.html");
+  const playPageFirstScript: Plugin = {
+    name: "hexbuster-play-page-first-script",
+    transformIndexHtml: {
+      // After Vite's own handling, which leaves a classic script as it is; placed before the
+      // page's module script and style sheets, so that it runs as soon as it arrives.
+      order: "post",
+      handler: (html, { filename }) => {
+        if (resolve(filename) !== playPage) return html;
+        if (!html.includes("</title>")) throw new Error("the play page has no <title>");
+        return html.replace(
+          "</title>",
+          `</title>\n    <script src="${earlyCompilationPath}"></script>`,
+        );
+      },
+    },
+  };
+  return [build, serve, playPageFirstScript];
 }
 
 function contentTypeOf(path: string): string {
