@@ -1,28 +1,17 @@
-import { takeEarlyCompilation } from "./earlyCompilation";
 import type { GameExports } from "./exports";
 
-// One module per document: the page compiles the module it is about to play.
-let compiled: { url: string; module: Promise<WebAssembly.Module> } | null = null;
-
-/**
- * The compilation of the module at `wasmUrl`: the one the play page's first script started
- * (earlyCompilation.ts), or else one started now.
- */
-function compileModule(wasmUrl: string | URL): Promise<WebAssembly.Module> {
-  const url = String(wasmUrl);
-  if (compiled?.url !== url) {
-    const module = takeEarlyCompilation(url) ?? WebAssembly.compileStreaming(fetch(url));
-    compiled = { url, module };
-  }
-  return compiled.module;
-}
-
-/** Instantiates the compiled module (compiling it first if needed), runs its static initialisers. */
+/** Fetches, compiles and instantiates the module, and runs its static initialisers. */
 export async function instantiate(
   wasmUrl: string | URL,
   imports: WebAssembly.Imports,
 ): Promise<GameExports> {
-  const instance = await WebAssembly.instantiate(await compileModule(wasmUrl), imports);
+  const response = fetch(wasmUrl);
+  // The first frame's line tells when the module arrived and when it was compiled.
+  const mark = (name: string) => () => void performance.mark(`hexbuster:${name}`);
+  void response.then(mark("fetched"), () => undefined);
+  const module = await WebAssembly.compileStreaming(response);
+  mark("compiled")();
+  const instance = await WebAssembly.instantiate(module, imports);
   const exports = instance.exports as unknown as GameExports;
   exports._initialize?.();
   return exports;

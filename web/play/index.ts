@@ -1,8 +1,6 @@
 // The play page: checks that somebody is signed in, takes a ticket for a ranked game, then starts
 // the game module in the canvas and keeps the keyboard on it. With ?watch=<username> it plays that
-// player's best run back instead (watch.ts). The module itself is fetched and compiled by the page's
-// first script (game/loader/earlyCompilation.ts) while this one loads, asks for the user and takes
-// the ticket.
+// player's best run back instead (watch.ts).
 import { loadGame, type LoadedGame } from "../../game/loader/game";
 import { applyInputRule } from "../src/app/inputRule";
 import { showNotice } from "../src/components/toast/toast";
@@ -48,11 +46,6 @@ async function play(canvas: HTMLCanvasElement, user: User, loading: Promise<Load
 async function main() {
   performance.mark("hexbuster:script");
   applyInputRule(document);
-  const canvas = document.getElementById("game-canvas") as HTMLCanvasElement;
-  // The module is instantiated while the page asks for the user and then for a ticket or the
-  // watched run; a page that plays nothing leaves its outcome alone.
-  const loading = loadGame({ canvas, wasmUrl: gameModuleUrl, report: reportTiming });
-  loading.catch(() => undefined);
   let user: Partial<User> | null = null;
   try {
     user = await getUser();
@@ -65,6 +58,11 @@ async function main() {
     showNotLoggedIn(app);
     return;
   }
+  // Nobody signed in fetches nothing; otherwise the module is fetched, compiled and instantiated
+  // while the page asks for a ticket or the watched run.
+  const canvas = document.getElementById("game-canvas") as HTMLCanvasElement;
+  const loading = loadGame({ canvas, wasmUrl: gameModuleUrl, report: reportTiming });
+  loading.catch(() => undefined); // reported below, where the game is started
   const watched = new URLSearchParams(window.location.search).get("watch");
   try {
     if (watched !== null) await watchBestRun(app, canvas, watched, loading);

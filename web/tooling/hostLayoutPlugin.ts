@@ -1,12 +1,7 @@
 import { existsSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { Plugin } from "vite";
-import {
-  earlyCompilationPath,
-  gameModuleFile,
-  generatedFiles,
-  layOutGeneratedFiles,
-} from "./playPageLayout";
+import { gameModuleFile, generatedFiles, layOutGeneratedFiles } from "./playPageLayout";
 import { writeRouteDocuments } from "./routeDocuments";
 
 interface Options {
@@ -17,8 +12,7 @@ interface Options {
 /**
  * Shapes the output the way the desktop host serves it: one document per route, the generated files
  * and the game module beside the play page. In the dev server it serves the same generated files and
- * module, and injects the test shim that stands in for the host. In both, the play page's first
- * script is the one that starts compiling the game module.
+ * module, and injects the test shim that stands in for the host.
  */
 export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin[] {
   const outDir = resolve(webRoot, "out");
@@ -57,24 +51,7 @@ export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin[] {
       ],
     },
   };
-  const playPage = resolve(webRoot, "play/index.html");
-  const playPageFirstScript: Plugin = {
-    name: "hexbuster-play-page-first-script",
-    transformIndexHtml: {
-      // After Vite's own handling, which leaves a classic script as it is; placed before the
-      // page's module script and style sheets, so that it runs as soon as it arrives.
-      order: "post",
-      handler: (html, { filename }) => {
-        if (resolve(filename) !== playPage) return html;
-        if (!html.includes("</title>")) throw new Error("the play page has no <title>");
-        return html.replace(
-          "</title>",
-          `</title>\n    <script src="${earlyCompilationPath}"></script>`,
-        );
-      },
-    },
-  };
-  return [build, serve, playPageFirstScript];
+  return [build, serve];
 }
 
 function contentTypeOf(path: string): string {

@@ -1,20 +1,13 @@
 import { copyFileSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { earlyCompilationScript } from "../../game/loader/earlyCompilation";
 import { achievements, catalogueModule } from "../src/features/achievements/catalogue";
 
 /** The game module's file, served beside the play page. */
 export const gameModuleFile = "game_bg.wasm";
 
-/** The play page's first script, which starts compiling the game module. */
-export const earlyCompilationPath = "/play/compile-game.js";
-
 /** Files the pages load that are generated from the sources, keyed by their served path. */
 export function generatedFiles(): Record<string, () => string> {
-  return {
-    "/achievements.js": () => catalogueModule(achievements),
-    [earlyCompilationPath]: () => earlyCompilationScript(`/play/${gameModuleFile}`),
-  };
+  return { "/achievements.js": () => catalogueModule(achievements) };
 }
 
 /**
