@@ -1,3 +1,5 @@
+import { PictureDecoder } from "./pictureDecoder";
+
 // The game uses a handful of tints; the bound only guards against a module that animates one.
 const maxTintedPictures = 64;
 
@@ -9,6 +11,7 @@ export class Media {
   // Made with the first sound decoded: starting the audio output takes a core for a while, and the
   // first frame does not wait for it.
   private context: AudioContext | null = null;
+  private readonly pictures = new PictureDecoder();
   private readonly images = new Map<number, ImageBitmap>();
   private readonly decodingImages = new Set<number>();
   private readonly tinted = new Map<string, OffscreenCanvas>();
@@ -22,7 +25,7 @@ export class Media {
   async decodeImage(id: number, png: Uint8Array<ArrayBuffer>): Promise<ImageBitmap> {
     this.decodingImages.add(id);
     try {
-      const bitmap = await createImageBitmap(new Blob([png], { type: "image/png" }));
+      const bitmap = await this.pictures.decode(png);
       this.images.set(id, bitmap);
       return bitmap;
     } finally {
