@@ -41,7 +41,7 @@ export interface LoadedGame {
    * Starts the game and drives its frames. The page's bridge for it may read the run its calls
    * belong to. Throws when the module does not start (a refused recording as WatchRefused).
    */
-  start(start: GameStart, bridge: (run: RecordedRun) => GameBridge): Game;
+  start(from: GameStart, bridge: (run: RecordedRun) => GameBridge): Game;
 }
 
 export interface Game extends RecordedRun {
@@ -57,9 +57,9 @@ export class WatchRefused extends Error {
 }
 
 /**
- * Instantiates the module for the canvas. Instantiating is most of the wait before a game can
- * start, so a page begins it first and asks for what the game starts from (a ticket, a recorded
- * run) in the meantime.
+ * Fetches, compiles and instantiates the module for the canvas. That takes about as long as the
+ * page's round trips for what the game starts from (a ticket, a recorded run), so a page begins it
+ * first and asks for those in the meantime.
  */
 export async function loadGame(options: LoadOptions): Promise<LoadedGame> {
   performance.mark("hexbuster:instantiate");
@@ -86,13 +86,13 @@ export async function loadGame(options: LoadOptions): Promise<LoadedGame> {
   performance.mark("hexbuster:instantiated");
 
   let started = false;
-  const start = (start: GameStart, bridgeOf: (run: RecordedRun) => GameBridge): Game => {
+  const start = (from: GameStart, bridgeOf: (run: RecordedRun) => GameBridge): Game => {
     if (started) throw new Error("game: a loaded module plays one game");
     started = true;
     bridge = bridgeOf(run);
-    const watching = "watch" in start;
-    if ("watch" in start) watch(module, start.watch);
-    else if (!module.call("hb_start", ...seedWords(start.seed)))
+    const watching = "watch" in from;
+    if ("watch" in from) watch(module, from.watch);
+    else if (!module.call("hb_start", ...seedWords(from.seed)))
       throw new Error("game: the module did not start");
     held.release();
     performance.mark("hexbuster:started");

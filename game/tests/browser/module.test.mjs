@@ -30,16 +30,22 @@ const types = {
   ".png": "image/png",
 };
 
-// The loader as the web build bundles it, served as /game.js.
-const loader = (
-  await esbuild.build({
-    entryPoints: [join(here, "../../loader/game.ts")],
-    bundle: true,
-    format: "esm",
-    target: "es2022",
-    write: false,
-  })
-).outputFiles[0].contents;
+// The loader as the web build bundles it, served as /game.js, and its picture-decoding worker at
+// the address the loader asks for (beside game.js).
+const bundled = async (entry) =>
+  (
+    await esbuild.build({
+      entryPoints: [join(here, "../../loader", entry)],
+      bundle: true,
+      format: "esm",
+      target: "es2022",
+      write: false,
+    })
+  ).outputFiles[0].contents;
+const scripts = {
+  "/game.js": await bundled("game.ts"),
+  "/pictureDecoding.worker.ts": await bundled("pictureDecoding.worker.ts"),
+};
 
 // The page with its stub bridge from page/, the module from dist, reference pictures from assets/.
 const roots = [
@@ -49,8 +55,8 @@ const roots = [
 ];
 const server = createServer(async (request, response) => {
   const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-  if (path === "/game.js") {
-    response.writeHead(200, { "content-type": types[".js"] }).end(loader);
+  if (scripts[path]) {
+    response.writeHead(200, { "content-type": types[".js"] }).end(scripts[path]);
     return;
   }
   for (const [prefix, root] of roots) {
