@@ -125,7 +125,8 @@ TEST_P(Behaviour, ARestartKeepsAccountsScoresAchievementsAndSessions) {
     alice.send("POST", "/users/alice/achievements/1", Json{{"run", ticket.run}}.dump());
     const auto best = alice.send("GET", "/users/alice/runs/best").body;
 
-    EXPECT_EQ(WEXITSTATUS(server_->stop()), 0) << "SIGTERM is a clean stop";
+    EXPECT_EQ(WEXITSTATUS(server_->stop()), 0) << "SIGTERM is a clean stop; the server wrote:\n"
+                                               << server_->log();
     restart();
     HttpClient again(port());
     again.session_cookie = alice.session_cookie;
@@ -212,7 +213,7 @@ TEST(Listener, AStopLetsTheRequestInFlightFinish) {
     connection.write(body);
     const auto reply = connection.read_reply();
     EXPECT_EQ(reply.status, 201) << reply.body;
-    EXPECT_EQ(WEXITSTATUS(server.wait_for_exit()), 0);
+    EXPECT_EQ(WEXITSTATUS(server.wait_for_exit()), 0) << server.log();
 }
 
 TEST(Listener, AnIdleKeepAliveConnectionDoesNotHoldUpShutdown) {
@@ -221,7 +222,7 @@ TEST(Listener, AnIdleKeepAliveConnectionDoesNotHoldUpShutdown) {
     Connection idle(server.port());
     idle.write("GET /users HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     ASSERT_EQ(idle.read_reply().status, 200);  // now kept alive, waiting for a next request
-    EXPECT_EQ(WEXITSTATUS(server.stop()), 0);
+    EXPECT_EQ(WEXITSTATUS(server.stop()), 0) << server.log();
     EXPECT_EQ(idle.read_to_end(), "");
 }
 

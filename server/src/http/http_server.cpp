@@ -181,6 +181,21 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     }
 
   private:
+    using TrackedExecutor = decltype(net::prefer(std::declval<Stream&>().get_executor(),
+                                                 net::execution::outstanding_work_t::tracked));
+
+    /// One request's way back, held by whoever answers it (often a worker thread). The tracked
+    /// executor keeps the server's event loop, and so the server, alive while it is held. It is
+    /// declared first so that it is released last: a worker that lets go of the answer after the
+    /// event loop sent it drops the connection while the server still stands.
+    struct Answering {
+        Answering(TrackedExecutor tracked, std::shared_ptr<Session> session)
+            : executor(std::move(tracked)), connection(std::move(session)) {}
+        TrackedExecutor executor;
+        std::shared_ptr<Session> connection;
+        std::atomic<bool> answered{false};
+    };
+
     void wait_for_request() {
         busy_ = false;
         if (draining_) {
@@ -296,22 +311,23 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         if (const auto cookie = message.find(bhttp::field::cookie); cookie != message.end()) {
             request.cookie_header = std::string(cookie->value());
         }
-        auto answered = std::make_shared<std::atomic<bool>>(false);
-        auto executor =
-            net::prefer(stream_.get_executor(), net::execution::outstanding_work_t::tracked);
-        Respond respond = [self = this->shared_from_this(), executor, answered](Response response) {
-            const bool twice = answered->exchange(true);
+        auto answering = std::make_shared<Answering>(
+            net::prefer(stream_.get_executor(), net::execution::outstanding_work_t::tracked),
+            this->shared_from_this());
+        Respond respond = [answering](Response response) {
+            const bool twice = answering->answered.exchange(true);
             assert(!twice && "a request is answered once");
             if (twice) return;
-            net::dispatch(executor, [self, response = std::move(response)]() mutable {
-                self->send(std::move(response));
-            });
+            net::dispatch(answering->executor,
+                          [self = answering->connection, response = std::move(response)]() mutable {
+                              self->send(std::move(response));
+                          });
         };
         try {
             handler_(std::move(request), respond);
         } catch (const std::exception& error) {
             log_event(std::string("internal error: ") + error.what());
-            if (!answered->load())
+            if (!answering->answered.load())
                 respond(error_answer(Status::internal_server_error, "internal error"));
         }
     }
