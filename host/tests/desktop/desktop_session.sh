@@ -13,13 +13,23 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display itself and names it once it accepts clients (no race with other
-# displays started at the same moment).
-rm -f "$out/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 200); do [[ -s "$out/display" ]] && break; sleep 0.05; done
-[[ -s "$out/display" ]] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$out/display")"
+# displays started at the same moment). Once, in a full run, the host could not open a display
+# named that way (another test's server had just ended on the same number); a display that
+# answers no client is therefore left for a fresh one before the host is started on it.
+start_display() {
+  rm -f "$out/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 200); do [[ -s "$out/display" ]] && break; sleep 0.05; done
+  [[ -s "$out/display" ]] || return 1
+  export DISPLAY=":$(head -1 "$out/display")"
+  xdotool getdisplaygeometry >/dev/null 2>&1
+}
+for attempt in 1 2 3; do
+  start_display && break
+  kill "$xvfb_pid" 2>/dev/null || true
+  ((attempt < 3)) || { echo "FAIL: Xvfb did not start a display the host could open" >&2; exit 1; }
+done
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # "r,g,b" of one pixel of a screenshot.
