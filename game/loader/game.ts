@@ -85,10 +85,8 @@ export async function loadGame(options: LoadOptions): Promise<LoadedGame> {
   );
   performance.mark("hexbuster:instantiated");
 
-  let started = false;
   const start = (from: GameStart, bridgeOf: (run: RecordedRun) => GameBridge): Game => {
-    if (started) throw new Error("game: a loaded module plays one game");
-    started = true;
+    if (bridge) throw new Error("game: a loaded module plays one game");
     bridge = bridgeOf(run);
     const watching = "watch" in from;
     if ("watch" in from) watch(module, from.watch);
