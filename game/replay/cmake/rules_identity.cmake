@@ -1,14 +1,19 @@
 # Writes a C++ source holding the rules identity: the SHA-256 digest over everything that decides
-# how a game plays — the engine's and the game's sources, the asset files, and the build settings
-# in game/CMakeLists.txt. Files are taken by their path relative to game/, in sorted order, so a
-# native and a WebAssembly build of the same sources (in any folder) get the same digest.
-# Run at build time: cmake -DGAME_DIR=... -DOUTPUT=... -P rules_identity.cmake
+# how a game plays — the engine's and the game's sources, the asset files, the build settings in
+# game/CMakeLists.txt, and the shared files the game is built from (the achievement table: which
+# ids a game posts). Files are taken by their path relative to game/, in sorted order, so a native
+# and a WebAssembly build of the same sources (in any folder) get the same digest.
+# Run at build time: cmake -DGAME_DIR=... -DSHARED_FILES=... -DOUTPUT=... -P rules_identity.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${GAME_DIR}"
      "${GAME_DIR}/engine/include/*" "${GAME_DIR}/engine/src/*" "${GAME_DIR}/src/*"
      "${GAME_DIR}/assets/*")
 list(APPEND files CMakeLists.txt)
+foreach(shared IN LISTS SHARED_FILES)
+    file(RELATIVE_PATH path "${GAME_DIR}" "${shared}")
+    list(APPEND files "${path}")
+endforeach()
 list(SORT files)
 
 set(manifest "")
