@@ -3,6 +3,7 @@
 # its databases allow 1 to the count, so the table must number its entries 1, 2, 3… in order.
 # Run at build time: cmake -DTABLE=achievements.json -DOUTPUT=.../achievement_ids.hpp -P achievement_ids.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/GeneratedFile.cmake)
 
 file(READ "${TABLE}" table)
 string(JSON count ERROR_VARIABLE problem LENGTH "${table}" achievements)
@@ -53,10 +54,4 @@ constexpr bool is_id(std::uint64_t value) {
 }  // namespace hexbuster::achievements
 ")
 
-# Only touch the output when it changes, so an unchanged table rebuilds nothing.
-if(EXISTS "${OUTPUT}")
-    file(READ "${OUTPUT}" previous)
-endif()
-if(NOT "${previous}" STREQUAL "${content}")
-    file(WRITE "${OUTPUT}" "${content}")
-endif()
+hexbuster_write_generated("${OUTPUT}" "${content}")

@@ -4,6 +4,7 @@
 # understand. Run at build time:
 #   cmake -DTABLE=page_imports.json -DHEADER=.../page_imports.hpp -DLIBRARY=.../page_imports.js -P page_imports.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/GeneratedFile.cmake)
 
 # A parameter as C++ declares it: one of the types a wasm import passes as a number, then a name.
 set(parameter_pattern "^(uint32_t|float|const char\\*|const uint8_t\\*) [a-z][a-z_]*$")
@@ -70,14 +71,5 @@ mergeInto(LibraryManager.library, {
 ${library_entries}});
 ")
 
-# Only touch an output when it changes, so an unchanged table rebuilds nothing.
-foreach(output IN ITEMS HEADER LIBRARY)
-    string(TOLOWER ${output} content_variable)
-    set(previous "")
-    if(EXISTS "${${output}}")
-        file(READ "${${output}}" previous)
-    endif()
-    if(NOT previous STREQUAL "${${content_variable}}")
-        file(WRITE "${${output}}" "${${content_variable}}")
-    endif()
-endforeach()
+hexbuster_write_generated("${HEADER}" "${header}")
+hexbuster_write_generated("${LIBRARY}" "${library}")
