@@ -169,8 +169,7 @@ void record_achievement(Service& service, const http::Request& request, const Pa
                                        std::get<storage::SessionOwner>(std::move(authorized)));
     if (refused(ticketed, respond)) return;
     auto post = std::get<TicketedPost>(std::move(ticketed));
-    // Every game posts its first achievement as it starts: the user's own valid ticket is proof
-    // enough.
+    // Every game posts first_game as it starts: the user's own valid ticket is proof enough.
     if (achievement == achievements::first_game) {
         respond(achievement_answer(service, post, achievement));
         return;
