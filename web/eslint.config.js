@@ -7,7 +7,7 @@ import globals from "globals";
 import tseslint from "typescript-eslint";
 
 export default defineConfig([
-  globalIgnores(["out/", "public/", "test-results/"]),
+  globalIgnores(["out/", "public/", "test-results/", "tests/shim/host-shim.js"]),
   js.configs.recommended,
   tseslint.configs.recommended,
   {
