@@ -35,7 +35,7 @@ interface OutboxReport {
   waiting: Array<{ path: string }>;
   delivered: Array<{ path: string; status: number; data: unknown }>;
 }
-export interface HostShimSettings {
+interface HostShimSettings {
   backend: string;
   user: User;
   send: (url: string, request: SentRequest) => Promise<SentAnswer>;
