@@ -26,7 +26,9 @@ class Parameter {
     Parameter(std::int64_t number) : value_(number) {}
     Parameter(std::string_view text) : value_(text) {}
     Parameter(const std::string& text) : value_(std::string_view(text)) {}
-    Parameter(const char* text) : value_(std::string_view(text)) {}
+    // A literal, and not any pointer: 0 is a number.
+    template <std::size_t size>
+    Parameter(const char (&text)[size]) : value_(std::string_view(text)) {}
 
     const std::int64_t* number() const { return std::get_if<std::int64_t>(&value_); }
     const std::string_view* text() const { return std::get_if<std::string_view>(&value_); }
@@ -41,8 +43,7 @@ class Rows {
   public:
     using Row = std::vector<std::optional<std::string>>;
 
-    Rows(std::vector<Row> rows, std::size_t changed)
-        : rows_(std::move(rows)), changed_(changed) {}
+    Rows(std::vector<Row> rows, std::size_t changed) : rows_(std::move(rows)), changed_(changed) {}
 
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }

@@ -82,8 +82,7 @@ void SqlStore::open_session(const SessionGrant& grant) {
     write(Statement::open_session, {grant.token_hash, grant.user, grant.expires_at});
 }
 
-std::optional<SessionOwner> SqlStore::session_owner(std::string_view token_hash,
-                                                    std::int64_t now) {
+std::optional<SessionOwner> SqlStore::session_owner(std::string_view token_hash, std::int64_t now) {
     const auto owner = read(Statement::session_owner, {token_hash, now});
     if (owner.empty()) return std::nullopt;
     return SessionOwner{owner.integer(0, 0), owner.text(0, 1), owner.integer(0, 2)};
@@ -186,9 +185,10 @@ std::optional<BestRun> SqlStore::best_run(UserId user) {
 std::optional<Profile> SqlStore::profile(UserId user) {
     const auto found = read(Statement::profile, {user});
     if (found.empty()) return std::nullopt;
-    Profile result{found.text(0, 0), static_cast<std::uint64_t>(found.integer(0, 1)),
-                   std::nullopt, found.text(0, 3)};
-    if (!found.is_null(0, 2)) result.verified_score = static_cast<std::uint32_t>(found.integer(0, 2));
+    Profile result{found.text(0, 0), static_cast<std::uint64_t>(found.integer(0, 1)), std::nullopt,
+                   found.text(0, 3)};
+    if (!found.is_null(0, 2))
+        result.verified_score = static_cast<std::uint32_t>(found.integer(0, 2));
     return result;
 }
 
