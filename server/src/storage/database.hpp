@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -38,7 +39,7 @@ class Parameter {
 };
 
 // What a statement answered, read in full: each cell as the database's text (NULL apart), and
-// how many rows an insert, update or delete changed.
+// how many rows an insert, update or delete changed (0 for a query).
 class Rows {
   public:
     using Row = std::vector<std::optional<std::string>>;
