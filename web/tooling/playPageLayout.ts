@@ -1,6 +1,6 @@
 import { copyFileSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { achievements, catalogueModule } from "../src/features/achievements/catalogue";
+import { achievements, catalogueModule } from "../src/achievementCatalogue";
 
 /** The game module's file, served beside the play page. */
 export const gameModuleFile = "game_bg.wasm";

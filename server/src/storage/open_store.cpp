@@ -3,8 +3,9 @@
 #include <string>
 
 #include "storage/postgres/pg_change_feed.hpp"
-#include "storage/postgres/pg_store.hpp"
-#include "storage/sqlite/sqlite_store.hpp"
+#include "storage/postgres/pg_database.hpp"
+#include "storage/sql_store.hpp"
+#include "storage/sqlite/sqlite_database.hpp"
 
 namespace hexbuster::storage {
 
@@ -22,10 +23,12 @@ std::unique_ptr<Store> open_store(std::string_view database_url, std::size_t con
     if (database_url.starts_with(sqlite_scheme)) {
         const auto path = database_url.substr(sqlite_scheme.size());
         if (path.empty()) throw StoreError("database URL sqlite: names no file");
-        return std::make_unique<SqliteStore>(std::string(path), username_key);
+        return std::make_unique<SqlStore>(
+            std::make_unique<SqliteDatabase>(std::string(path), username_key));
     }
     if (is_postgresql(database_url)) {
-        return std::make_unique<PgStore>(std::string(database_url), connections, username_key);
+        return std::make_unique<SqlStore>(
+            std::make_unique<PgDatabase>(std::string(database_url), connections, username_key));
     }
     throw StoreError("unsupported database URL (expected sqlite:PATH or postgresql://...)");
 }

@@ -9,7 +9,8 @@ namespace hexbuster::storage {
 
 // "sqlite:PATH" or "postgresql://…" (also "postgres://…"); creates or migrates the schema.
 // Throws StoreError with a clear message for anything else or when the database cannot be opened.
-// `connections`: at most this many at once (PostgreSQL's pool); `username_key`: see the stores.
+// `connections`: at most this many at once (PostgreSQL's pool); `username_key`: see migrate
+// (schema_migration.hpp).
 std::unique_ptr<Store> open_store(std::string_view database_url, std::size_t connections,
                                   const UsernameKeyFunction& username_key);
 

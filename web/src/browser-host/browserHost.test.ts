@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { createBrowserHost } from "./browserHost";
 import { HostSounds, soundFiles } from "./hostSounds";
-import { emptyUser } from "./signedInUser";
-import { readContract } from "../../tests/unit/contracts";
+import { emptyUser } from "../host-contract/userRecord";
+import { fetchScopeTable, userRecordTable } from "../../tests/unit/contracts";
 
 const origin = "https://play.example";
 const alice = {
@@ -13,20 +13,25 @@ const alice = {
   createdAt: "2026-01-01T00:00:00Z",
 };
 
-type Answer = { status: number; text: string } | Error;
+type Answer = { status: number; text: string; retryAfter?: string } | Error;
 
 /** A tab: its own document root and storage, a fetch that answers from a script of replies. */
-function fakeTab(answers: Answer[] = []) {
+function fakeTab(answers: Answer[] = [], tabOrigin = origin) {
   const requests: { url: string; init: RequestInit }[] = [];
   const fetch = vi.fn(async (url: string, init: RequestInit = {}) => {
     requests.push({ url, init });
     const answer = answers.shift() ?? { status: 200, text: "{}" };
     if (answer instanceof Error) throw answer;
-    return new Response(answer.text === "" ? null : answer.text, { status: answer.status });
+    const headers = new Headers();
+    if (answer.retryAfter !== undefined) headers.set("Retry-After", answer.retryAfter);
+    return new Response(answer.text === "" ? null : answer.text, {
+      status: answer.status,
+      headers,
+    });
   });
   const root = document.createElement("html");
   const window = {
-    location: { origin },
+    location: { origin: tabOrigin },
     document: { documentElement: root },
     fetch,
   } as unknown as Window;
@@ -180,6 +185,11 @@ describe("fetch", () => {
     ],
     ["an empty failure", { status: 404, text: "" }, { ok: false, status: 404, data: null }],
     [
+      "a wait the backend asks for",
+      { status: 429, text: '{"error":"slow down"}', retryAfter: "30" },
+      { ok: false, status: 429, data: { error: "slow down" }, retryAfter: 30 },
+    ],
+    [
       "a failure that is not JSON",
       { status: 502, text: "Bad Gateway" },
       { ok: false, status: 502, data: "Bad Gateway" },
@@ -204,17 +214,30 @@ describe("fetch", () => {
     });
     await expect(host.fetch(url)).rejects.toBeInstanceOf(Error);
   });
+});
 
-  it.each([
-    "https://elsewhere.example/users",
-    `${origin}.evil.example/users`,
-    "http://play.example/users",
-  ])("refuses %s outside the backend without sending it", async (url) => {
-    const tab = fakeTab();
-    const host = createBrowserHost({ window: tab.window, storage: null, sounds: fakeSounds() });
-    await expect(host.fetch(url)).rejects.toThrow(/outside the backend/);
-    expect(tab.requests).toEqual([]);
-  });
+// The desktop host's own cases: its scope test reads the same file. The browser host's backend is
+// the page's origin, so each case runs in a tab of the table's base.
+const scope = fetchScopeTable();
+
+describe("the browser host's fetch scope, as the desktop host's", () => {
+  it.each(scope.cases.map((entry) => [entry.name, entry] as const))(
+    "%s",
+    async (_name, { url, allowed }) => {
+      const tab = fakeTab([], scope.base);
+      const host = createBrowserHost({ window: tab.window, storage: null, sounds: fakeSounds() });
+      const answer = host.fetch(url);
+      if (allowed) {
+        await expect(answer).resolves.toMatchObject({ ok: true, status: 200 });
+        expect(tab.requests.map((request) => request.url)).toEqual([url]);
+      } else {
+        await expect(answer).rejects.toThrow(
+          `fetch refused: ${url} is outside the backend ${scope.base}`,
+        );
+        expect(tab.requests).toEqual([]);
+      }
+    },
+  );
 });
 
 /** An AudioContext that records what is played through it: file, gain and looping. */
@@ -284,9 +307,7 @@ describe("the host's sounds through Web Audio", () => {
 
 // The desktop host's own cases: its dispatcher test reads the same file. The browser host keeps
 // no password, so the record it answers has an empty one.
-const records = readContract<{
-  cases: Array<{ name: string; args: unknown; user?: Record<string, unknown>; error?: string }>;
-}>("user_record.json");
+const records = userRecordTable();
 
 describe("the browser host's user record, decoded as the desktop host decodes it", () => {
   it.each(records.cases.map((entry) => [entry.name, entry] as const))(

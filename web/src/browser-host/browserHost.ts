@@ -1,8 +1,9 @@
 import type { HostBridge, User } from "../host/bridge";
+import { emptyUser } from "../host-contract/userRecord";
 import { AppWindow, type SizedScreen } from "./appWindow";
 import { HostSounds } from "./hostSounds";
 import { sameOriginFetch } from "./sameOriginFetch";
-import { emptyUser, SignedInUser } from "./signedInUser";
+import { SignedInUser } from "./signedInUser";
 
 /** What the browser host works with; tests hand in their own. */
 export interface BrowserHostParts {

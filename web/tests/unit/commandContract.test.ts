@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { readContract } from "./contracts";
+import { readContract, userRecordTable } from "./contracts";
 import { installHostShim } from "./hostShim";
 
 // The host's own cases: its dispatcher test reads the same files.
@@ -13,9 +13,7 @@ interface Named {
   name: string;
 }
 const commands = readContract<{ cases: Array<Named & { steps: Step[] }> }>("commands.json");
-const records = readContract<{
-  cases: Array<Named & { args: unknown; user?: unknown; error?: string }>;
-}>("user_record.json");
+const records = userRecordTable();
 
 const invoke = (command: string, args?: unknown) =>
   window.host.invoke(command, args as Record<string, unknown> | undefined);

@@ -1,13 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { readContract } from "./contracts";
+import { fetchScopeTable } from "./contracts";
 import { installHostShim } from "./hostShim";
 
 // The host's own cases: its scope test reads the same file.
-interface ScopeTable {
-  base: string;
-  cases: Array<{ name: string; url: string; allowed: boolean }>;
-}
-const table = readContract<ScopeTable>("fetch_scope.json");
+const table = fetchScopeTable();
 
 describe("the test shim's fetch scope, as the host's", () => {
   it.each(table.cases.map((entry) => [entry.name, entry] as const))(
@@ -19,7 +15,9 @@ describe("the test shim's fetch scope, as the host's", () => {
         await expect(answer).resolves.toMatchObject({ ok: true, status: 200 });
         expect(shim.requests.map((request) => request.url)).toEqual([url]);
       } else {
-        await expect(answer).rejects.toThrow(/url not allowed/);
+        await expect(answer).rejects.toThrow(
+          `fetch refused: ${url} is outside the backend ${table.base}`,
+        );
         expect(shim.requests).toEqual([]);
       }
     },

@@ -1,8 +1,6 @@
-import { readFileSync } from "node:fs";
-import { resolve } from "node:path";
 import type { User } from "../../src/host/bridge";
-
-const shimSource = readFileSync(resolve(__dirname, "../shim/host-shim.js"), "utf8");
+import { emptyUser } from "../../src/host-contract/userRecord";
+import { installHostShim as installShim } from "../shim/installHostShim";
 
 export interface FakeAnswer {
   status: number;
@@ -30,9 +28,7 @@ export function installHostShim(
   const requests: InstalledShim["requests"] = [];
   const shim = {
     backend,
-    user: user
-      ? { username: "", email: "", password: "", topScore: 0, createdAt: "", ...user }
-      : undefined,
+    user: user ? { ...emptyUser, ...user } : undefined,
     send: async (url: string, options: { method: string; body?: string }) => {
       requests.push({ url, method: options.method, body: options.body });
       const { status, body, retryAfter } = answer(url);
@@ -40,7 +36,7 @@ export function installHostShim(
     },
   };
   (window as unknown as { hostShim: unknown }).hostShim = shim;
-  new Function("window", shimSource)(window);
+  installShim(window);
   const installed = (window as unknown as { hostShim: { calls: InstalledShim["calls"] } }).hostShim;
   return { calls: installed.calls, requests };
 }

@@ -7,7 +7,7 @@
 
 namespace hexbuster::storage {
 
-// PostgreSQL LISTEN on the channels the schema's triggers notify (see pg_store.cpp), on a
+// PostgreSQL LISTEN on the channels the schema's triggers notify (pg_schema.cpp), on a
 // connection of its own. When the connection is lost it reports changes_missed and connects
 // again, waiting longer between attempts up to a few seconds.
 class PgChangeFeed final : public ChangeFeed {

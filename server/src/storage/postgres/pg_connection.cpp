@@ -8,30 +8,8 @@
 
 namespace hexbuster::storage {
 
-PgResult::PgResult(PGresult* result) : result_(result) {}
-
-int PgResult::rows() const {
-    return PQntuples(result_.get());
-}
-
-std::string PgResult::text(int row, int column) const {
-    return std::string(PQgetvalue(result_.get(), row, column),
-                       static_cast<std::size_t>(PQgetlength(result_.get(), row, column)));
-}
-
-long long PgResult::integer(int row, int column) const {
-    return std::strtoll(PQgetvalue(result_.get(), row, column), nullptr, 10);
-}
-
-bool PgResult::is_null(int row, int column) const {
-    return PQgetisnull(result_.get(), row, column) == 1;
-}
-
-int PgResult::changed_rows() const {
-    return std::atoi(PQcmdTuples(result_.get()));
-}
-
-PgConnection::PgConnection(const std::string& url) : connection_(PQconnectdb(url.c_str())) {
+PgConnection::PgConnection(const std::string& url)
+    : connection_(PQconnectdb(url.c_str())), prepared_(all_statements().size(), false) {
     if (!connection_ || PQstatus(connection_.get()) != CONNECTION_OK) {
         throw StoreUnavailable(std::string("postgresql: cannot connect: ") +
                                (connection_ ? PQerrorMessage(connection_.get()) : "out of memory"));
@@ -39,8 +17,8 @@ PgConnection::PgConnection(const std::string& url) : connection_(PQconnectdb(url
     execute("SET client_min_messages = warning");
 }
 
-PgResult PgConnection::checked(PGresult* raw, std::string_view what) {
-    PgResult result(raw);
+PgConnection::Result PgConnection::checked(PGresult* raw, std::string_view what) {
+    Result result(raw);
     const auto status = PQresultStatus(raw);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         std::string message = raw ? PQresultErrorMessage(raw) : PQerrorMessage(connection_.get());
@@ -68,22 +46,75 @@ void PgConnection::execute(const char* sql) {
     checked(PQexec(connection_.get(), sql), "execute");
 }
 
-void PgConnection::prepare(const char* name, const char* sql) {
-    checked(PQprepare(connection_.get(), name, sql, 0, nullptr), name);
+void PgConnection::begin(Transaction kind) {
+    switch (kind) {
+        case Transaction::snapshot:
+            execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+            return;
+        case Transaction::write:
+            execute("BEGIN");
+            return;
+        case Transaction::migration:
+            execute("BEGIN");
+            execute("SELECT pg_advisory_xact_lock(7340611)");
+            return;
+    }
 }
 
-PgResult PgConnection::run(const char* name, const std::vector<std::string>& parameters) {
-    std::vector<const char*> values;
+void PgConnection::prepare(Statement statement) {
+    const auto& text = statement_text(statement);
+    std::string sql = text.sql;
+    if (text.locks_rows) sql += " FOR UPDATE";
+    checked(PQprepare(connection_.get(), text.name, sql.c_str(), 0, nullptr), text.name);
+    prepared_[static_cast<std::size_t>(statement)] = true;
+}
+
+void PgConnection::prepare_all() {
+    for (const auto& text : all_statements()) {
+        if (!prepared_[static_cast<std::size_t>(text.statement)]) prepare(text.statement);
+    }
+}
+
+Rows PgConnection::run_prepared(Statement statement, std::span<const Parameter> parameters) {
+    if (!prepared_.at(static_cast<std::size_t>(statement))) prepare(statement);
+    // In libpq's text format: numbers in decimal, text as it is (NUL-terminated, so copied).
+    std::vector<std::string> values;
     values.reserve(parameters.size());
     for (const auto& parameter : parameters) {
-        // libpq would cut the text short at a NUL (SQLite would keep it): refuse it alike.
-        if (parameter.find('\0') != std::string::npos)
-            throw RefusedText("text must not contain NUL characters");
-        values.push_back(parameter.c_str());
+        if (const auto* number = parameter.number()) {
+            values.push_back(std::to_string(*number));
+        } else {
+            values.emplace_back(*parameter.text());
+        }
     }
-    return checked(PQexecPrepared(connection_.get(), name, static_cast<int>(values.size()),
-                                  values.data(), nullptr, nullptr, 0),
-                   name);
+    std::vector<const char*> pointers;
+    pointers.reserve(values.size());
+    for (const auto& value : values) pointers.push_back(value.c_str());
+    const char* name = statement_text(statement).name;
+    const auto result =
+        checked(PQexecPrepared(connection_.get(), name, static_cast<int>(pointers.size()),
+                               pointers.data(), nullptr, nullptr, 0),
+                name);
+    const int row_count = PQntuples(result.get());
+    const int columns = PQnfields(result.get());
+    std::vector<Rows::Row> rows(static_cast<std::size_t>(row_count));
+    for (int row = 0; row < row_count; ++row) {
+        auto& cells = rows[static_cast<std::size_t>(row)];
+        cells.reserve(static_cast<std::size_t>(columns));
+        for (int column = 0; column < columns; ++column) {
+            if (PQgetisnull(result.get(), row, column)) {
+                cells.emplace_back();
+            } else {
+                cells.emplace_back(
+                    std::string(PQgetvalue(result.get(), row, column),
+                                static_cast<std::size_t>(PQgetlength(result.get(), row, column))));
+            }
+        }
+    }
+    // PostgreSQL counts the rows a SELECT answered as well; SQLite does not.
+    const bool changes = !std::string_view(PQcmdStatus(result.get())).starts_with("SELECT");
+    return Rows(std::move(rows),
+                changes ? std::strtoull(PQcmdTuples(result.get()), nullptr, 10) : 0);
 }
 
 }  // namespace hexbuster::storage

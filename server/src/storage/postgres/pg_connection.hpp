@@ -1,5 +1,5 @@
 #pragma once
-// One owner for a libpq connection and for each result it hands out.
+// One owner for a libpq connection and the statements it has prepared.
 
 #include <libpq-fe.h>
 
@@ -8,46 +8,43 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/database.hpp"
+
 namespace hexbuster::storage {
 
-class PgResult {
+class PgConnection final : public Connection {
   public:
-    explicit PgResult(PGresult* result);
-    int rows() const;
-    bool empty() const { return rows() == 0; }
-    std::string text(int row, int column) const;
-    long long integer(int row, int column) const;
-    bool is_null(int row, int column) const;
-    // Rows changed by an insert, update or delete.
-    int changed_rows() const;
+    explicit PgConnection(const std::string& url);
+
+    void execute(const char* sql) override;
+    // REPEATABLE READ READ ONLY for a snapshot; READ COMMITTED for a write, whose rules lock the
+    // rows they decide on (StatementText::locks_rows); a migration also takes an advisory lock,
+    // so that of several servers starting at once one migrates and the others wait.
+    void begin(Transaction kind) override;
+    // Prepares every statement now rather than on first use: a pooled connection is ready for
+    // anything (the schema must exist by then).
+    void prepare_all();
+    // False once the server has closed the connection (restart, administrator): it must be
+    // replaced. Reads what the server sent while the connection was idle to find out.
+    bool usable();
+
+  protected:
+    // Parameters always travel apart from the SQL.
+    Rows run_prepared(Statement statement, std::span<const Parameter> parameters) override;
 
   private:
     struct Clear {
         void operator()(PGresult* result) const { PQclear(result); }
     };
-    std::unique_ptr<PGresult, Clear> result_;
-};
-
-class PgConnection {
-  public:
-    explicit PgConnection(const std::string& url);
-
-    // Statements without parameters (schema, transactions).
-    void execute(const char* sql);
-    // Prepared once per connection under `name`; parameters always travel separately from the SQL.
-    void prepare(const char* name, const char* sql);
-    PgResult run(const char* name, const std::vector<std::string>& parameters);
-    // False once the server has closed the connection (restart, administrator): it must be
-    // replaced. Reads what the server sent while the connection was idle to find out.
-    bool usable();
-
-  private:
-    PgResult checked(PGresult* raw, std::string_view what);
+    using Result = std::unique_ptr<PGresult, Clear>;
+    Result checked(PGresult* raw, std::string_view what);
+    void prepare(Statement statement);
 
     struct Finish {
         void operator()(PGconn* connection) const { PQfinish(connection); }
     };
     std::unique_ptr<PGconn, Finish> connection_;
+    std::vector<bool> prepared_;
 };
 
 }  // namespace hexbuster::storage

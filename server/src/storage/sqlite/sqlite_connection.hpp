@@ -1,53 +1,33 @@
 #pragma once
-// One owner for a sqlite3 handle and its prepared statements. A connection is used by one
-// thread at a time; the store decides which.
+// One owner for a sqlite3 handle and the statements it has prepared.
 
 #include <sqlite3.h>
 
-#include <cstdint>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
+
+#include "storage/database.hpp"
 
 namespace hexbuster::storage {
 
-// A prepared statement borrowed from the connection's cache for one execution: binds
-// parameters, steps through rows and resets itself when the scope ends.
-class SqliteQuery {
-  public:
-    explicit SqliteQuery(sqlite3_stmt* statement);
-    ~SqliteQuery();
-    SqliteQuery(const SqliteQuery&) = delete;
-    SqliteQuery& operator=(const SqliteQuery&) = delete;
-
-    SqliteQuery& bind(int index, std::string_view text);
-    SqliteQuery& bind(int index, std::int64_t number);
-    // True while a row is available.
-    bool step();
-    std::int64_t integer(int column) const;
-    std::string text(int column) const;
-    bool is_null(int column) const;
-
-  private:
-    sqlite3_stmt* statement_;
-};
-
-class SqliteConnection {
+class SqliteConnection final : public Connection {
   public:
     explicit SqliteConnection(const std::string& path);
-    SqliteConnection(const SqliteConnection&) = delete;
-    SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    // Runs statements without parameters or results (pragmas, schema).
-    void execute(const char* sql);
-    // Prepared once per connection, kept for its lifetime.
-    SqliteQuery query(const char* sql);
-    // Rows changed by the last insert, update or delete.
-    int changes() const;
+    void execute(const char* sql) override;
+    // BEGIN for a snapshot (a WAL reader sees one moment until it ends), BEGIN IMMEDIATE for a
+    // write or a migration (the database's write lock from the start, so another process
+    // writing cannot make it fail half-way).
+    void begin(Transaction kind) override;
+
+  protected:
+    // Prepared on first use, kept for the connection's lifetime.
+    Rows run_prepared(Statement statement, std::span<const Parameter> parameters) override;
 
   private:
+    sqlite3_stmt* prepared(Statement statement);
+
     struct CloseHandle {
         void operator()(sqlite3* handle) const;
     };
@@ -55,7 +35,7 @@ class SqliteConnection {
         void operator()(sqlite3_stmt* statement) const;
     };
     std::unique_ptr<sqlite3, CloseHandle> handle_;
-    std::map<const char*, std::unique_ptr<sqlite3_stmt, FinalizeStatement>> statements_;
+    std::vector<std::unique_ptr<sqlite3_stmt, FinalizeStatement>> statements_;
 };
 
 }  // namespace hexbuster::storage

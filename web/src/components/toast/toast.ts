@@ -2,7 +2,7 @@
 // achievement, or a notice in the same style.
 import Toastify from "toastify-js";
 import "toastify-js/src/toastify.css";
-import { playPageAchievements } from "../../features/achievements/catalogue";
+import { playPageAchievements } from "../../achievementCatalogue";
 import { messages } from "../../messages";
 import "./toast.css";
 

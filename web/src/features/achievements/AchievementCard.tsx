@@ -2,7 +2,7 @@ import { Lock } from "lucide-react";
 import { tierClass, type Tier } from "../../components/tier";
 import { messages } from "../../messages";
 import { images } from "../../paths";
-import { rarityNames } from "./catalogue";
+import { rarityNames } from "../../achievementCatalogue";
 import type { ShownEntry } from "./shownEntries";
 
 const rarityTier: Record<ShownEntry["rarity"], Tier> = { 3: "gold", 2: "purple", 1: "plain" };

@@ -6,7 +6,7 @@ import { LoadFailed } from "../../components/LoadFailed";
 import { getUser } from "../../host/bridge";
 import { messages } from "../../messages";
 import { AchievementCard } from "./AchievementCard";
-import { achievements } from "./catalogue";
+import { achievements } from "../../achievementCatalogue";
 import { FilterPopover } from "./FilterPopover";
 import { Pager } from "./Pager";
 import { clampPage, pageSlice } from "./paging";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { achievements } from "./catalogue";
+import { achievements } from "../../achievementCatalogue";
 import { clampPage, pageCount, pageSlice } from "./paging";
 import { allFilterKeys, earnedIds, shownEntries, type FilterKey } from "./shownEntries";
 

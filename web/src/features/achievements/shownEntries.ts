@@ -1,4 +1,4 @@
-import type { Achievement } from "./catalogue";
+import type { Achievement } from "../../achievementCatalogue";
 
 export interface ShownEntry extends Achievement {
   id: number;

@@ -1,7 +1,7 @@
 import { Award, Layers2, User, type LucideIcon } from "lucide-react";
 import { NavLink } from "react-router-dom";
 import { paths } from "../../paths";
-import { openPlayPage } from "./openPlayPage";
+import { openPlayPage } from "../../app/openPlayPage";
 
 interface MenuEntry {
   label: string;

@@ -1,6 +1,6 @@
 import { messages } from "../../messages";
 import { watchPath } from "../../paths";
-import { openPlayPage } from "../home/openPlayPage";
+import { openPlayPage } from "../../app/openPlayPage";
 import { rankRowClass } from "./rankStyle";
 
 interface LeaderboardRowProps {

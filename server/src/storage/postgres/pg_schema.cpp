@@ -1,0 +1,126 @@
+#include "storage/postgres/pg_schema.hpp"
+
+#include <array>
+
+namespace hexbuster::storage {
+namespace {
+
+// Each entry moves the schema one version up; entries are never edited once released.
+// User names sort in byte order ("C"), the same order as SQLite's.
+constexpr std::array migrations{
+    R"sql(
+    CREATE TABLE users (
+        id BIGSERIAL PRIMARY KEY,
+        username TEXT COLLATE "C" NOT NULL UNIQUE,
+        email TEXT NOT NULL,
+        password_hash TEXT NOT NULL,
+        top_score BIGINT NOT NULL DEFAULT 0 CHECK (top_score BETWEEN 0 AND 4294967295),
+        created_at TEXT NOT NULL
+    );
+    CREATE INDEX users_by_rank ON users (top_score DESC, username);
+    CREATE TABLE achievements (
+        user_id BIGINT NOT NULL REFERENCES users (id),
+        achievement INTEGER NOT NULL CHECK (achievement BETWEEN 1 AND 7),
+        PRIMARY KEY (user_id, achievement)
+    );
+    CREATE TABLE sessions (
+        token_hash TEXT PRIMARY KEY,
+        user_id BIGINT NOT NULL REFERENCES users (id),
+        expires_at BIGINT NOT NULL
+    );
+    )sql",
+    // Uniqueness by a case-folded key, filled in by assign_missing_keys (it needs Unicode
+    // tables of our own). An account whose key an older one holds keeps its exact name and is
+    // listed in username_collisions.
+    R"sql(
+    ALTER TABLE users ADD COLUMN username_key TEXT COLLATE "C" UNIQUE;
+    CREATE TABLE username_collisions (
+        user_id BIGINT PRIMARY KEY REFERENCES users (id),
+        holder_id BIGINT NOT NULL REFERENCES users (id)
+    );
+    )sql",
+    // Every server on this database listens (pg_change_feed.cpp): a changed best score or a new
+    // account refreshes their leaderboards, an ended session leaves their caches.
+    R"sql(
+    CREATE FUNCTION hexbuster_board_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        IF TG_OP = 'INSERT' OR NEW.top_score <> OLD.top_score THEN
+            PERFORM pg_notify('hexbuster_board', NEW.top_score::text);
+        END IF;
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER users_board_changed AFTER INSERT OR UPDATE OF top_score ON users
+        FOR EACH ROW EXECUTE FUNCTION hexbuster_board_changed();
+    CREATE FUNCTION hexbuster_session_closed() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        PERFORM pg_notify('hexbuster_sessions', OLD.token_hash);
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER sessions_closed AFTER DELETE ON sessions
+        FOR EACH ROW EXECUTE FUNCTION hexbuster_session_closed();
+    )sql",
+    // Verified runs. top_score stays as it was, now unverified: only verified_score ranks.
+    R"sql(
+    ALTER TABLE users ADD COLUMN verified_score BIGINT
+        CHECK (verified_score BETWEEN 0 AND 4294967295);
+    ALTER TABLE users ADD COLUMN games_played BIGINT NOT NULL DEFAULT 0;
+    DROP INDEX users_by_rank;
+    CREATE INDEX users_by_verified_rank ON users (verified_score DESC, username)
+        WHERE verified_score IS NOT NULL;
+    CREATE TABLE runs (
+        id BIGSERIAL PRIMARY KEY,
+        run_id TEXT NOT NULL UNIQUE,
+        user_id BIGINT NOT NULL REFERENCES users (id),
+        seed TEXT NOT NULL,
+        issued_at BIGINT NOT NULL,
+        expires_at BIGINT NOT NULL,
+        spent_score BIGINT,
+        spent_digest TEXT,
+        spent_top_score BIGINT
+    );
+    CREATE INDEX runs_by_user ON runs (user_id, id);
+    CREATE TABLE run_achievements (
+        run_id TEXT NOT NULL REFERENCES runs (run_id) ON DELETE CASCADE,
+        achievement INTEGER NOT NULL CHECK (achievement BETWEEN 1 AND 7),
+        newly BOOLEAN NOT NULL,
+        PRIMARY KEY (run_id, achievement)
+    );
+    CREATE TABLE best_runs (
+        user_id BIGINT PRIMARY KEY REFERENCES users (id),
+        seed TEXT NOT NULL,
+        rules_identity TEXT NOT NULL,
+        recorded_at TEXT NOT NULL,
+        recording TEXT NOT NULL
+    );
+    CREATE OR REPLACE FUNCTION hexbuster_board_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        IF TG_OP = 'INSERT' OR NEW.verified_score IS DISTINCT FROM OLD.verified_score THEN
+            PERFORM pg_notify('hexbuster_board', coalesce(NEW.verified_score, 0)::text);
+        END IF;
+        RETURN NULL;
+    END $$;
+    DROP TRIGGER users_board_changed ON users;
+    CREATE TRIGGER users_board_changed AFTER INSERT OR UPDATE OF verified_score ON users
+        FOR EACH ROW EXECUTE FUNCTION hexbuster_board_changed();
+    )sql",
+    // The notice names a player with a verified score ("<score> <name>"), so that every server's
+    // rank index follows as its leaderboard does; a new account without one stays "0".
+    R"sql(
+    CREATE OR REPLACE FUNCTION hexbuster_board_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        IF TG_OP = 'INSERT' OR NEW.verified_score IS DISTINCT FROM OLD.verified_score THEN
+            PERFORM pg_notify('hexbuster_board', CASE WHEN NEW.verified_score IS NULL THEN '0'
+                ELSE NEW.verified_score::text || ' ' || NEW.username END);
+        END IF;
+        RETURN NULL;
+    END $$;
+    )sql",
+};
+
+}  // namespace
+
+Migrations pg_migrations() {
+    return migrations;
+}
+
+}  // namespace hexbuster::storage

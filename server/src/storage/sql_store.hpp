@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+
+#include "storage/database.hpp"
+#include "storage/store.hpp"
+
+namespace hexbuster::storage {
+
+// The store's rules, written once over either database: which statements each call runs, in
+// which transaction, and what their rows mean.
+class SqlStore final : public Store {
+  public:
+    explicit SqlStore(std::unique_ptr<Database> database);
+
+    std::optional<UserId> create_account(const NewAccount& account) override;
+    std::optional<Account> find_account(const UserName& name) override;
+    std::vector<RankedUser> top_users(std::size_t limit) override;
+    std::vector<RankedUser> verified_scores() override;
+    std::optional<std::vector<int>> achievements(const UserName& name) override;
+    void open_session(const SessionGrant& grant) override;
+    void open_run(UserId user, const RunTicket& ticket, std::size_t max_open) override;
+    std::optional<RunRecord> find_run(std::string_view run_id) override;
+    std::optional<std::uint32_t> spend_run(UserId user, const VerifiedRun& run) override;
+    std::optional<bool> record_run_achievement(UserId user, std::string_view run_id,
+                                               int achievement) override;
+    std::optional<BestRun> best_run(UserId user) override;
+    std::optional<Profile> profile(UserId user) override;
+    AchievementCounts achievement_counts() override;
+    std::optional<SessionOwner> session_owner(std::string_view token_hash,
+                                              std::int64_t now) override;
+    void close_session(std::string_view token_hash) override;
+    std::size_t purge_expired_sessions(std::int64_t now) override;
+    void ping() override;
+    std::vector<NameCollision> username_collisions() override;
+
+  private:
+    // One statement on its own (no transaction around it).
+    Rows read(Statement statement, std::initializer_list<Parameter> parameters);
+    Rows write(Statement statement, std::initializer_list<Parameter> parameters);
+
+    std::unique_ptr<Database> database_;
+};
+
+}  // namespace hexbuster::storage

@@ -1,0 +1,84 @@
+#include "storage/sqlite/sqlite_schema.hpp"
+
+#include <array>
+
+namespace hexbuster::storage {
+namespace {
+
+// Each entry moves the schema one version up; entries are never edited once released.
+constexpr std::array migrations{
+    R"sql(
+    CREATE TABLE users (
+        id INTEGER PRIMARY KEY,
+        username TEXT NOT NULL UNIQUE,
+        email TEXT NOT NULL,
+        password_hash TEXT NOT NULL,
+        top_score INTEGER NOT NULL DEFAULT 0 CHECK (top_score BETWEEN 0 AND 4294967295),
+        created_at TEXT NOT NULL
+    );
+    CREATE INDEX users_by_rank ON users (top_score DESC, username);
+    CREATE TABLE achievements (
+        user_id INTEGER NOT NULL REFERENCES users (id),
+        achievement INTEGER NOT NULL CHECK (achievement BETWEEN 1 AND 7),
+        PRIMARY KEY (user_id, achievement)
+    ) WITHOUT ROWID;
+    CREATE TABLE sessions (
+        token_hash TEXT PRIMARY KEY,
+        user_id INTEGER NOT NULL REFERENCES users (id),
+        expires_at INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    )sql",
+    // Uniqueness by a case-folded key, filled in by assign_missing_keys (it needs Unicode
+    // tables SQL does not have). An account whose key an older one holds keeps its exact name
+    // and is listed in username_collisions.
+    R"sql(
+    ALTER TABLE users ADD COLUMN username_key TEXT;
+    CREATE UNIQUE INDEX users_by_key ON users (username_key);
+    CREATE TABLE username_collisions (
+        user_id INTEGER PRIMARY KEY REFERENCES users (id),
+        holder_id INTEGER NOT NULL REFERENCES users (id)
+    );
+    )sql",
+    // Verified runs. top_score stays as it was, now unverified: only verified_score ranks.
+    R"sql(
+    ALTER TABLE users ADD COLUMN verified_score INTEGER
+        CHECK (verified_score BETWEEN 0 AND 4294967295);
+    ALTER TABLE users ADD COLUMN games_played INTEGER NOT NULL DEFAULT 0;
+    DROP INDEX users_by_rank;
+    CREATE INDEX users_by_verified_rank ON users (verified_score DESC, username)
+        WHERE verified_score IS NOT NULL;
+    CREATE TABLE runs (
+        id INTEGER PRIMARY KEY,
+        run_id TEXT NOT NULL UNIQUE,
+        user_id INTEGER NOT NULL REFERENCES users (id),
+        seed TEXT NOT NULL,
+        issued_at INTEGER NOT NULL,
+        expires_at INTEGER NOT NULL,
+        spent_score INTEGER,
+        spent_digest TEXT,
+        spent_top_score INTEGER
+    );
+    CREATE INDEX runs_by_user ON runs (user_id, id);
+    CREATE TABLE run_achievements (
+        run_id TEXT NOT NULL REFERENCES runs (run_id) ON DELETE CASCADE,
+        achievement INTEGER NOT NULL CHECK (achievement BETWEEN 1 AND 7),
+        newly INTEGER NOT NULL,
+        PRIMARY KEY (run_id, achievement)
+    ) WITHOUT ROWID;
+    CREATE TABLE best_runs (
+        user_id INTEGER PRIMARY KEY REFERENCES users (id),
+        seed TEXT NOT NULL,
+        rules_identity TEXT NOT NULL,
+        recorded_at TEXT NOT NULL,
+        recording TEXT NOT NULL
+    );
+    )sql",
+};
+
+}  // namespace
+
+Migrations sqlite_migrations() {
+    return migrations;
+}
+
+}  // namespace hexbuster::storage

@@ -1,0 +1,128 @@
+#include "storage/statements.hpp"
+
+#include <array>
+
+namespace hexbuster::storage {
+namespace {
+
+// One text for both databases, so each is written in SQL both accept:
+// - Parameters are numbered $1, $2…, PostgreSQL's own spelling. SQLite takes `$1` for a
+//   parameter named "$1", and its adapter binds by that name, so a number means the same on both
+//   and may appear more than once.
+// - Neither GREATEST (PostgreSQL only) nor max(a, b) (SQLite only): a CASE.
+// - No "every row after the first n" (LIMIT -1 on SQLite, LIMIT ALL on PostgreSQL): the rows
+//   not among the first n.
+// - A boolean is written 0 or 1 (PostgreSQL reads either as a boolean) and read through a CASE.
+// - Row locks are not written here: see StatementText::locks_rows.
+constexpr std::array statements{
+    StatementText{Statement::create_account, "create_account",
+                  "INSERT INTO users (username, username_key, email, password_hash, created_at) "
+                  "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING id"},
+    StatementText{Statement::find_account, "find_account",
+                  "SELECT id, username, email, password_hash, top_score, created_at FROM users "
+                  "WHERE username = $1 OR username_key = $2 ORDER BY (username = $1) DESC LIMIT 1"},
+    StatementText{Statement::user_id, "user_id",
+                  "SELECT id FROM users WHERE username = $1 OR username_key = $2 "
+                  "ORDER BY (username = $1) DESC LIMIT 1"},
+    StatementText{Statement::username_collisions, "username_collisions",
+                  "SELECT collision.user_id, kept.username, holder.username FROM "
+                  "username_collisions AS collision JOIN users AS kept ON kept.id = "
+                  "collision.user_id JOIN users AS holder ON holder.id = collision.holder_id "
+                  "ORDER BY collision.user_id"},
+    StatementText{Statement::top_users, "top_users",
+                  "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL "
+                  "ORDER BY verified_score DESC, username LIMIT $1"},
+    StatementText{Statement::verified_scores, "verified_scores",
+                  "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL"},
+    StatementText{Statement::achievements, "achievements",
+                  "SELECT achievement FROM achievements WHERE user_id = $1 ORDER BY achievement"},
+    StatementText{Statement::record_achievement, "record_achievement",
+                  "INSERT INTO achievements (user_id, achievement) VALUES ($1, $2) "
+                  "ON CONFLICT DO NOTHING"},
+    StatementText{Statement::count_players, "count_players", "SELECT count(*) FROM users"},
+    StatementText{Statement::count_achievements, "count_achievements",
+                  "SELECT achievement, count(*) FROM achievements GROUP BY achievement "
+                  "ORDER BY achievement"},
+    StatementText{Statement::open_session, "open_session",
+                  "INSERT INTO sessions (token_hash, user_id, expires_at) VALUES ($1, $2, $3)"},
+    StatementText{Statement::session_owner, "session_owner",
+                  "SELECT users.id, users.username, sessions.expires_at FROM sessions JOIN users "
+                  "ON users.id = sessions.user_id WHERE sessions.token_hash = $1 AND "
+                  "sessions.expires_at > $2"},
+    StatementText{Statement::close_session, "close_session",
+                  "DELETE FROM sessions WHERE token_hash = $1"},
+    StatementText{Statement::purge_expired_sessions, "purge_expired_sessions",
+                  "DELETE FROM sessions WHERE expires_at <= $1"},
+    StatementText{Statement::lock_user, "lock_user",
+                  "SELECT verified_score FROM users WHERE id = $1", true},
+    StatementText{Statement::drop_expired_runs, "drop_expired_runs",
+                  "DELETE FROM runs WHERE user_id = $1 AND expires_at <= $2"},
+    StatementText{Statement::drop_oldest_open_runs, "drop_oldest_open_runs",
+                  "DELETE FROM runs WHERE user_id = $1 AND spent_score IS NULL AND id NOT IN "
+                  "(SELECT id FROM runs WHERE user_id = $1 AND spent_score IS NULL "
+                  "ORDER BY id DESC LIMIT $2)"},
+    StatementText{Statement::insert_run, "insert_run",
+                  "INSERT INTO runs (run_id, user_id, seed, issued_at, expires_at) "
+                  "VALUES ($1, $2, $3, $4, $5)"},
+    StatementText{Statement::count_game, "count_game",
+                  "UPDATE users SET games_played = games_played + 1 WHERE id = $1"},
+    StatementText{Statement::find_run, "find_run",
+                  "SELECT user_id, seed, expires_at, spent_score, spent_digest, spent_top_score "
+                  "FROM runs WHERE run_id = $1"},
+    StatementText{Statement::spend_run, "spend_run",
+                  "UPDATE runs SET spent_score = $1, spent_digest = $2, spent_top_score = $3 "
+                  "WHERE run_id = $4 AND user_id = $5 AND spent_score IS NULL"},
+    StatementText{Statement::raise_verified_score, "raise_verified_score",
+                  "UPDATE users SET verified_score = $1, top_score = CASE WHEN top_score > $1 "
+                  "THEN top_score ELSE $1 END WHERE id = $2"},
+    StatementText{Statement::keep_best_run, "keep_best_run",
+                  "INSERT INTO best_runs (user_id, seed, rules_identity, recorded_at, recording) "
+                  "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (user_id) DO UPDATE SET seed = "
+                  "excluded.seed, rules_identity = excluded.rules_identity, recorded_at = "
+                  "excluded.recorded_at, recording = excluded.recording"},
+    StatementText{Statement::lock_run, "lock_run", "SELECT 1 FROM runs WHERE run_id = $1", true},
+    StatementText{Statement::first_run_achievement, "first_run_achievement",
+                  "SELECT CASE WHEN newly THEN 1 ELSE 0 END FROM run_achievements "
+                  "WHERE run_id = $1 AND achievement = $2"},
+    StatementText{Statement::record_run_achievement, "record_run_achievement",
+                  "INSERT INTO run_achievements (run_id, achievement, newly) VALUES ($1, $2, $3)"},
+    StatementText{Statement::best_run, "best_run",
+                  "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
+                  "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON "
+                  "users.id = best_runs.user_id WHERE users.id = $1"},
+    StatementText{Statement::profile, "profile",
+                  "SELECT users.created_at, users.games_played, users.verified_score, "
+                  "coalesce(best_runs.recorded_at, '') FROM users LEFT JOIN best_runs ON "
+                  "best_runs.user_id = users.id WHERE users.id = $1"},
+    StatementText{Statement::ping, "ping", "SELECT 1"},
+    StatementText{Statement::schema_version, "schema_version",
+                  "SELECT coalesce(max(version), 0) FROM schema_version"},
+    StatementText{Statement::set_schema_version, "set_schema_version",
+                  "INSERT INTO schema_version (version) VALUES ($1)"},
+    StatementText{Statement::missing_keys, "missing_keys",
+                  "SELECT id, username FROM users WHERE username_key IS NULL AND id NOT IN "
+                  "(SELECT user_id FROM username_collisions) ORDER BY id"},
+    StatementText{Statement::key_holder, "key_holder",
+                  "SELECT id FROM users WHERE username_key = $1"},
+    StatementText{Statement::record_collision, "record_collision",
+                  "INSERT INTO username_collisions (user_id, holder_id) VALUES ($1, $2)"},
+    StatementText{Statement::assign_key, "assign_key",
+                  "UPDATE users SET username_key = $1 WHERE id = $2"},
+    StatementText{Statement::purge_expired_runs, "purge_expired_runs",
+                  "DELETE FROM runs WHERE expires_at <= $1"},
+};
+
+constexpr bool in_enumeration_order() {
+    for (std::size_t i = 0; i < statements.size(); ++i)
+        if (statements[i].statement != static_cast<Statement>(i)) return false;
+    return statements.back().statement == Statement::purge_expired_runs;
+}
+static_assert(in_enumeration_order(), "one entry per statement, in the enumeration's order");
+
+}  // namespace
+
+std::span<const StatementText> all_statements() {
+    return statements;
+}
+
+}  // namespace hexbuster::storage

@@ -1,0 +1,72 @@
+#pragma once
+// Every statement the store runs, by name: the SQL is written once, for both databases
+// (statements.cpp), and each connection prepares it once.
+
+#include <cstddef>
+#include <span>
+
+namespace hexbuster::storage {
+
+enum class Statement {
+    // Accounts
+    create_account,
+    find_account,
+    user_id,
+    username_collisions,
+    // Scores
+    top_users,
+    verified_scores,
+    // Achievements
+    achievements,
+    record_achievement,
+    count_players,
+    count_achievements,
+    // Sessions
+    open_session,
+    session_owner,
+    close_session,
+    purge_expired_sessions,
+    // Runs
+    lock_user,
+    drop_expired_runs,
+    drop_oldest_open_runs,
+    insert_run,
+    count_game,
+    find_run,
+    spend_run,
+    raise_verified_score,
+    keep_best_run,
+    lock_run,
+    first_run_achievement,
+    record_run_achievement,
+    best_run,
+    profile,
+    // Health
+    ping,
+    // Schema (schema_migration.cpp)
+    schema_version,
+    set_schema_version,
+    missing_keys,
+    key_holder,
+    record_collision,
+    assign_key,
+    purge_expired_runs,
+};
+
+struct StatementText {
+    Statement statement;
+    const char* name;  // the prepared statement's name on PostgreSQL, and in errors
+    const char* sql;
+    // A SELECT that locks the rows it reads until the transaction ends, where the dialect has
+    // row locks (PostgreSQL's FOR UPDATE; SQLite's BEGIN IMMEDIATE has locked everything).
+    bool locks_rows = false;
+};
+
+// In the enumeration's order.
+std::span<const StatementText> all_statements();
+
+inline const StatementText& statement_text(Statement statement) {
+    return all_statements()[static_cast<std::size_t>(statement)];
+}
+
+}  // namespace hexbuster::storage

@@ -1,0 +1,182 @@
+// Every named statement on SQLite and on PostgreSQL: the statements are written once for both,
+// so one table of steps, run in order on a fresh database of each, says what each must answer.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "storage/database.hpp"
+#include "storage/postgres/pg_database.hpp"
+#include "storage/sqlite/sqlite_database.hpp"
+#include "storage/store.hpp"
+#include "support/running_server.hpp"
+#include "support/test_database.hpp"
+
+namespace hexbuster::testing {
+namespace {
+
+using storage::Parameter;
+using storage::Rows;
+using storage::Statement;
+
+struct Step {
+    Statement statement;
+    std::vector<Parameter> parameters;
+    std::vector<Rows::Row> rows;  // each cell as the database's text, NULL as nullopt
+    std::optional<std::size_t> changed = std::nullopt;  // checked for inserts, updates, deletes
+};
+
+const Rows::Row null_row{std::nullopt};
+
+// Before the steps: two accounts from before names had keys, as an older server left them.
+constexpr const char* older_accounts =
+    "INSERT INTO users (username, email, password_hash, created_at) VALUES "
+    "('ADA', 'ada@example.org', 'hash-1', '2020-01-01T00:00:00Z'), "
+    "('ada', 'other@example.org', 'hash-2', '2020-01-02T00:00:00Z')";
+
+// Users: 1 ADA and 2 ada (older, key collision), 3 Bob. Runs of Bob's, issued at 100…130.
+const std::vector<Step> steps{
+    // Keys for older accounts, and the one that collides.
+    {Statement::missing_keys, {}, {{"1", "ADA"}, {"2", "ada"}}},
+    {Statement::key_holder, {"ada"}, {}},
+    {Statement::assign_key, {"ada", 1}, {}, 1},
+    {Statement::key_holder, {"ada"}, {{"1"}}},
+    {Statement::record_collision, {2, 1}, {}, 1},
+    {Statement::missing_keys, {}, {}},
+    {Statement::username_collisions, {}, {{"2", "ada", "ADA"}}},
+    // Accounts: the exact name first, else the key's holder.
+    {Statement::create_account,
+     {"Bob", "bob", "bob@example.org", "hash-3", "2026-01-02T00:00:00Z"},
+     {{"3"}},
+     1},
+    {Statement::create_account,
+     {"BOB", "bob", "bob2@example.org", "hash-4", "2026-01-03T00:00:00Z"},
+     {},
+     0},
+    {Statement::find_account,
+     {"Ada", "ada"},
+     {{"1", "ADA", "ada@example.org", "hash-1", "0", "2020-01-01T00:00:00Z"}}},
+    {Statement::find_account,
+     {"ada", "ada"},
+     {{"2", "ada", "other@example.org", "hash-2", "0", "2020-01-02T00:00:00Z"}}},
+    {Statement::user_id, {"ada", "ada"}, {{"2"}}},
+    {Statement::user_id, {"BOB", "bob"}, {{"3"}}},
+    {Statement::user_id, {"nobody", "nobody"}, {}},
+    {Statement::ping, {}, {{"1"}}},
+    // Sessions: alive until their expiry second.
+    {Statement::open_session, {"token-a", 3, 1000}, {}, 1},
+    {Statement::open_session, {"token-b", 3, 2000}, {}, 1},
+    {Statement::open_session, {"token-c", 1, 3000}, {}, 1},
+    {Statement::session_owner, {"token-a", 999}, {{"3", "Bob", "1000"}}},
+    {Statement::session_owner, {"token-a", 1000}, {}},
+    {Statement::close_session, {"token-b"}, {}, 1},
+    {Statement::close_session, {"token-b"}, {}, 0},
+    {Statement::purge_expired_sessions, {1000}, {}, 1},
+    {Statement::session_owner, {"token-c", 0}, {{"1", "ADA", "3000"}}},
+    // Runs: expired ones dropped, the oldest open ones beyond a bound, a spend only once.
+    {Statement::lock_user, {3}, {null_row}},
+    {Statement::lock_user, {99}, {}},
+    {Statement::insert_run, {"run-1", 3, "18446744073709551615", 100, 200}, {}, 1},
+    {Statement::insert_run, {"run-2", 3, "2", 110, 150}, {}, 1},
+    {Statement::insert_run, {"run-3", 3, "3", 120, 300}, {}, 1},
+    {Statement::insert_run, {"run-4", 3, "4", 130, 400}, {}, 1},
+    {Statement::count_game, {3}, {}, 1},
+    {Statement::drop_expired_runs, {3, 150}, {}, 1},
+    {Statement::drop_oldest_open_runs, {3, 2}, {}, 1},
+    {Statement::find_run, {"run-1"}, {}},
+    {Statement::find_run, {"run-3"}, {{"3", "3", "300", std::nullopt, std::nullopt, std::nullopt}}},
+    {Statement::spend_run, {700, "digest-3", 700, "run-3", 1}, {}, 0},
+    {Statement::spend_run, {700, "digest-3", 700, "run-3", 3}, {}, 1},
+    {Statement::spend_run, {800, "digest-3b", 800, "run-3", 3}, {}, 0},
+    {Statement::find_run, {"run-3"}, {{"3", "3", "300", "700", "digest-3", "700"}}},
+    // Verified scores: the unverified top score only ever rises.
+    {Statement::raise_verified_score, {700, 3}, {}, 1},
+    {Statement::raise_verified_score, {500, 3}, {}, 1},
+    {Statement::find_account,
+     {"Bob", "bob"},
+     {{"3", "Bob", "bob@example.org", "hash-3", "700", "2026-01-02T00:00:00Z"}}},
+    {Statement::verified_scores, {}, {{"Bob", "500"}}},
+    {Statement::raise_verified_score, {900, 1}, {}, 1},
+    {Statement::top_users, {1}, {{"ADA", "900"}}},
+    {Statement::top_users, {10}, {{"ADA", "900"}, {"Bob", "500"}}},
+    {Statement::keep_best_run, {3, "42", "rules-1", "2026-01-03T00:00:00Z", "recording-1"}, {}, 1},
+    {Statement::keep_best_run, {3, "43", "rules-2", "2026-01-04T00:00:00Z", "recording-2"}, {}, 1},
+    {Statement::best_run, {3}, {{"43", "rules-2", "500", "2026-01-04T00:00:00Z", "recording-2"}}},
+    {Statement::best_run, {1}, {}},
+    {Statement::profile, {3}, {{"2026-01-02T00:00:00Z", "1", "500", "2026-01-04T00:00:00Z"}}},
+    {Statement::profile, {2}, {{"2020-01-02T00:00:00Z", "0", std::nullopt, ""}}},
+    {Statement::profile, {99}, {}},
+    // Achievements: earned once per player, and remembered per run with whether it was new.
+    {Statement::lock_run, {"run-4"}, {{"1"}}},
+    {Statement::lock_run, {"run-1"}, {}},
+    {Statement::first_run_achievement, {"run-4", 2}, {}},
+    {Statement::record_achievement, {3, 2}, {}, 1},
+    {Statement::record_achievement, {3, 2}, {}, 0},
+    {Statement::record_achievement, {3, 5}, {}, 1},
+    {Statement::record_achievement, {1, 2}, {}, 1},
+    {Statement::record_run_achievement, {"run-4", 2, 1}, {}, 1},
+    {Statement::record_run_achievement, {"run-4", 5, 0}, {}, 1},
+    {Statement::first_run_achievement, {"run-4", 2}, {{"1"}}},
+    {Statement::first_run_achievement, {"run-4", 5}, {{"0"}}},
+    {Statement::achievements, {3}, {{"2"}, {"5"}}},
+    {Statement::achievements, {2}, {}},
+    {Statement::count_players, {}, {{"3"}}},
+    {Statement::count_achievements, {}, {{"2", "2"}, {"5", "1"}}},
+    // Expired runs go at start, and their achievements with them.
+    {Statement::purge_expired_runs, {299}, {}, 0},
+    {Statement::purge_expired_runs, {400}, {}, 2},
+    {Statement::first_run_achievement, {"run-4", 2}, {}},
+    // The schema's version is the highest recorded.
+    {Statement::set_schema_version, {99}, {}, 1},
+    {Statement::schema_version, {}, {{"99"}}},
+};
+
+std::string ascii_lowercase(std::string_view name) {
+    std::string key(name);
+    for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+std::unique_ptr<storage::Database> open_database(const TestDatabase& database) {
+    if (!database.sqlite_file().empty())
+        return std::make_unique<storage::SqliteDatabase>(database.sqlite_file().string(),
+                                                         ascii_lowercase);
+    return std::make_unique<storage::PgDatabase>(database.url(), 1, ascii_lowercase);
+}
+
+class StoreStatements : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(StoreStatements, EachAnswersAsTheTableSays) {
+    auto database = TestDatabase::create(GetParam());
+    if (!database) GTEST_SKIP() << postgres_unavailable;
+    const auto opened = open_database(*database);
+    database->execute(older_accounts);
+    const auto connection = opened->writer();
+    std::set<Statement> ran;
+    for (std::size_t index = 0; index < steps.size(); ++index) {
+        const auto& step = steps[index];
+        const char* name = storage::statement_text(step.statement).name;
+        SCOPED_TRACE("step " + std::to_string(index + 1) + ": " + name);
+        ran.insert(step.statement);
+        try {
+            const auto rows = connection->run(step.statement, step.parameters);
+            EXPECT_EQ(rows.all(), step.rows);
+            if (step.changed) {
+                EXPECT_EQ(rows.changed(), *step.changed);
+            }
+        } catch (const storage::StoreError& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+    for (const auto& text : storage::all_statements())
+        EXPECT_TRUE(ran.contains(text.statement)) << text.name << " has no step";
+}
+
+HEXBUSTER_ON_EVERY_BACKEND(StoreStatements);
+
+}  // namespace
+}  // namespace hexbuster::testing
