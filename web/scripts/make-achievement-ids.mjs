@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // Turns the achievement table (common/achievements/achievements.json, which the game and the
 // server build their ids from too) into the ids the pages' catalogue is keyed by
-// (web/src/features/achievements/achievementIds.ts). Fails on a table whose entries are not
-// numbered 1, 2, 3… in order, as the server's counts and databases need them.
+// (web/src/achievementIds.ts, beside web/src/achievementCatalogue.ts). Fails on a table whose
+// entries are not numbered 1, 2, 3… in order, as the server's counts and databases need them.
 import { readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -10,7 +10,7 @@ import { writeGeneratedSource } from "./generated-source.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "../..");
 const table = "common/achievements/achievements.json";
-const target = "web/src/features/achievements/achievementIds.ts";
+const target = "web/src/achievementIds.ts";
 
 const entries = JSON.parse(readFileSync(join(root, table), "utf8")).achievements;
 if (!Array.isArray(entries) || entries.length === 0) {
