@@ -1,6 +1,7 @@
 import { bytesAt, textAt } from "./exports";
 import type { GuardedModule } from "./guardedModule";
 import type { Media } from "./media";
+import type { PageImports } from "./pageImports";
 
 /** The three functions of the page the game reports to; arguments arrive as unsigned integers. */
 export interface GameBridge {
@@ -45,7 +46,9 @@ export function createImports(
   bridge: () => GameBridge,
   held: HeldBridgeCalls,
 ): WebAssembly.Imports {
-  const env = {
+  // Exactly the imports of the module's table (game/engine/src/platform/web/page_imports.json):
+  // the type check fails on one missing here and on one the table does not list.
+  const page: PageImports = {
     postAchievement: (id: number) => held.hold(() => bridge().postAchievement(id >>> 0)),
     updateScore: (score: number) => held.hold(() => bridge().updateScore(score >>> 0)),
     endGame: () => held.hold(() => bridge().endGame()),
@@ -68,8 +71,9 @@ export function createImports(
         module.call("hb_sound_ended", playback),
       ),
     hb_stop_sound: (playback: number) => media.stop(playback),
-    emscripten_notify_memory_growth: () => {},
   };
+  // Emscripten's own code imports this where memory may grow; the page has nothing to do then.
+  const env = { ...page, emscripten_notify_memory_growth: () => {} };
   // The module only needs proc_exit (abort); anything else it asks of WASI is reported.
   const wasi = new Proxy(
     {},

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "achievements/achievement_ids.hpp"
 #include "bullet_grid.hpp"
 #include "player_plugin.hpp"
 
 namespace {
+
+namespace achievements = hexbuster::achievements;
 
 using engine::Vec3;
 using engine::math::frac_pi_2;
@@ -213,11 +216,13 @@ void kill(KillContext& context, engine::Entity entity, const Enemy& enemy,
         health.value =
             health.value + 2 < max_health ? static_cast<std::int8_t>(health.value + 2) : max_health;
         health_text.sections.at(0).value = std::to_string(health.value);
-        if (++global.monster_kills == 10) engine::bridge::post_achievement(context.world, 3);
+        if (++global.monster_kills == 10)
+            engine::bridge::post_achievement(context.world, achievements::ten_monster_kills);
     } else if (angry(enemy, transform, health.value)) {
-        if (++global.angry_troll_kills == 10) engine::bridge::post_achievement(context.world, 4);
+        if (++global.angry_troll_kills == 10)
+            engine::bridge::post_achievement(context.world, achievements::ten_angry_troll_kills);
     } else if (++global.troll_kills == 30) {
-        engine::bridge::post_achievement(context.world, 2);
+        engine::bridge::post_achievement(context.world, achievements::thirty_troll_kills);
     }
 
     count_riffle_kill(context.world, context.player);

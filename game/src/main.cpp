@@ -1,5 +1,6 @@
 #include "main.hpp"
 
+#include "achievements/achievement_ids.hpp"
 #include "aim_helper_plugin.hpp"
 #include "enemy_plugin.hpp"
 #include "player_plugin.hpp"
@@ -54,7 +55,7 @@ void setup(engine::World& world, engine::Commands& commands) {
                          TextSection{"/2", 17, Color::white()}}},
                    at(245, -360, 10), RiffleModeDisabled{}, engine::Visibility::Hidden);
 
-    engine::bridge::post_achievement(world, 1);
+    engine::bridge::post_achievement(world, hexbuster::achievements::first_game);
 }
 
 void build_game(engine::App& app) {

@@ -4,9 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "achievements/achievement_ids.hpp"
 #include "enemy_plugin.hpp"
 
 namespace {
+
+namespace achievements = hexbuster::achievements;
 
 struct ScoreWindow {
     std::uint32_t low;
@@ -14,7 +17,9 @@ struct ScoreWindow {
     std::uint32_t achievement;
 };
 // A kill adds at most 5 points and each window is 10 wide, so kills alone never skip one.
-constexpr ScoreWindow score_windows[] = {{300, 309, 5}, {600, 609, 6}, {800, 809, 7}};
+constexpr ScoreWindow score_windows[] = {{300, 309, achievements::score_300},
+                                         {600, 609, achievements::score_600},
+                                         {800, 809, achievements::score_800}};
 
 constexpr std::uint32_t points_for(const EnemyKind& kind) {
     return kind.is_monster_face() ? 5 : 3;

@@ -2,9 +2,10 @@
 // Turns the module's draw-list layout (game/engine/include/engine/draw_list_layout.hpp) into the
 // TypeScript constants the loader's decoder reads (game/loader/drawListLayout.ts), so the layout is
 // written down once. Fails on any line of the header's namespace it does not understand.
-import { readFileSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { writeGeneratedSource } from "./generated-source.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "../..");
 const header = "game/engine/include/engine/draw_list_layout.hpp";
@@ -26,10 +27,4 @@ export const drawListLayout = {
 ${constants.join("\n")}
 } as const;
 `;
-let current = "";
-try {
-  current = readFileSync(join(root, target), "utf8");
-} catch {
-  // not generated yet
-}
-if (current !== generated) writeFileSync(join(root, target), generated);
+writeGeneratedSource(join(root, target), generated);

@@ -3,10 +3,10 @@
 // edition's host) into the one classic script the dev server and the browser tests load before a
 // page's own scripts: tests/shim/host-shim.js, never part of the pages' build. Writes only when the
 // bundle changed, so a running dev server is not told of a change that is none.
-import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { build } from "vite";
+import { writeGeneratedSource } from "./generated-source.mjs";
 
 const webRoot = join(dirname(fileURLToPath(import.meta.url)), "..");
 const target = join(webRoot, "tests/shim/host-shim.js");
@@ -30,10 +30,4 @@ const [output] = await build({
 const chunks = output.output.filter((file) => file.type === "chunk");
 if (chunks.length !== 1) throw new Error(`the shim bundled into ${chunks.length} scripts, not one`);
 const bundle = `// Generated from tests/shim/main.ts by web/scripts/make-host-shim.mjs; do not edit.\n${chunks[0].code}`;
-let current = "";
-try {
-  current = readFileSync(target, "utf8");
-} catch {
-  // not bundled yet
-}
-if (current !== bundle) writeFileSync(target, bundle);
+writeGeneratedSource(target, bundle);

@@ -1,6 +1,7 @@
 # Writes a C++ source holding every asset file as a byte array, keyed by its path relative to the
 # asset folder. Run at build time: cmake -DASSET_DIR=... -DOUTPUT=... -P embed_assets.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/GeneratedFile.cmake)
 
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${ASSET_DIR}" "${ASSET_DIR}/*.png" "${ASSET_DIR}/*.ogg")
 list(SORT files)
@@ -37,10 +38,4 @@ ${table}}  // namespace
 std::span<const engine::EmbeddedAsset> engine::embedded_assets() { return {table, table_size}; }
 ")
 
-# Only touch the output when it changes, so an unchanged asset set rebuilds nothing.
-if(EXISTS "${OUTPUT}")
-    file(READ "${OUTPUT}" previous)
-endif()
-if(NOT "${previous}" STREQUAL "${content}")
-    file(WRITE "${OUTPUT}" "${content}")
-endif()
+hexbuster_write_generated("${OUTPUT}" "${content}")

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "accounts/account_rules.hpp"
+#include "achievements/achievement_ids.hpp"
 #include "api/failure_answers.hpp"
 #include "api/json_body.hpp"
 #include "api/request_target.hpp"
@@ -18,7 +19,6 @@
 namespace hexbuster::api {
 namespace {
 
-constexpr int achievement_count = 7;
 // Room for the JSON around the recording: the keys and a run id.
 constexpr std::uint64_t proof_envelope_bytes = 1024;
 
@@ -158,9 +158,10 @@ void record_achievement(Service& service, const http::Request& request, const Pa
                         http::Respond respond) {
     auto authorized = authorize(service, request, path[0]);
     if (refused(authorized, respond)) return;
-    const auto id = parse_decimal(path[1], achievement_count);
-    if (!id || *id < 1) {
-        respond(error_response(http::Status::bad_request, "achievement id must be 1 to 7"));
+    const auto id = parse_decimal(path[1], achievements::count);
+    if (!id || !achievements::is_id(*id)) {
+        respond(error_response(http::Status::bad_request, "achievement id must be 1 to " +
+                                                              std::to_string(achievements::count)));
         return;
     }
     const auto achievement = static_cast<int>(*id);
@@ -168,8 +169,8 @@ void record_achievement(Service& service, const http::Request& request, const Pa
                                        std::get<storage::SessionOwner>(std::move(authorized)));
     if (refused(ticketed, respond)) return;
     auto post = std::get<TicketedPost>(std::move(ticketed));
-    // Every game posts 1 as it starts: the user's own valid ticket is proof enough.
-    if (achievement == 1) {
+    // Every game posts first_game as it starts: the user's own valid ticket is proof enough.
+    if (achievement == achievements::first_game) {
         respond(achievement_answer(service, post, achievement));
         return;
     }

@@ -19,8 +19,8 @@ class AchievementStats {
 
     explicit AchievementStats(storage::Store& store);
 
-    // {"players": n, "achievements": [{"id", "players", "share"}, … for ids 1 to 7]}, share in
-    // 0..1 (0 while there are no players).
+    // {"players": n, "achievements": [{"id", "players", "share"}, … for every id, from 1 up]},
+    // share in 0..1 (0 while there are no players).
     std::shared_ptr<const std::string> json();
 
     void player_joined();
