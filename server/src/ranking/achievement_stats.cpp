@@ -1,16 +1,8 @@
 #include "ranking/achievement_stats.hpp"
 
 #include <nlohmann/json.hpp>
-#include <tuple>
-
-#include "achievements/achievement_ids.hpp"
 
 namespace hexbuster::ranking {
-
-// The stats list every achievement the game can award, each at index id - 1 of the store's counts.
-static_assert(std::tuple_size_v<decltype(storage::AchievementCounts::earned)> ==
-                  achievements::count,
-              "storage::AchievementCounts must count every achievement id");
 
 AchievementStats::AchievementStats(storage::Store& store)
     : store_(store),

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "achievements/achievement_ids.hpp"
+
 namespace hexbuster::storage {
 
 using UserId = std::int64_t;
@@ -121,7 +123,8 @@ struct Profile {
 
 struct AchievementCounts {
     std::uint64_t players = 0;              // accounts
-    std::array<std::uint64_t, 7> earned{};  // players holding id 1..7, at index id - 1
+    // Players holding each id, at index id - 1.
+    std::array<std::uint64_t, achievements::count> earned{};
 };
 
 struct SessionGrant {
