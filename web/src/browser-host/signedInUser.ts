@@ -25,7 +25,7 @@ const isObject = (value: unknown): value is Record<string, unknown> =>
 /**
  * The record `set_user` accepts from its arguments, checked as the desktop host checks it (the
  * five fields with their types, the first fault in field order named in the host's words, other
- * keys dropped); the password is not kept. contracts/user_record.json holds the cases.
+ * keys dropped); the password is not kept. common/contracts/user_record.json holds the cases.
  */
 export function decodeUser(args: unknown): User {
   const refuse = (why: string): never => {

@@ -10,7 +10,7 @@
 //            (default: nothing waiting); reading it empties `delivered`, as the host does.
 // It records every command in `window.hostShim.calls` ({ command, args, page }: `page` is the path of
 // the document that sent it). The commands' answers and refusals, and the user record's decoding,
-// follow the host's, case for case: contracts/commands.json and contracts/user_record.json hold the
+// follow the host's, case for case: common/contracts/{commands,user_record}.json hold the
 // cases both are tested with. Like the host, it keeps the signed-in user, and the record of commands,
 // across document loads of the window (in the tab's session storage, which lives as long as the
 // window) and starts with nobody signed in.

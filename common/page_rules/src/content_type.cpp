@@ -1,11 +1,11 @@
-#include "pages/content_type.hpp"
+#include "page_rules/content_type.hpp"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
 
-namespace hexbuster::pages {
+namespace hexbuster::page_rules {
 namespace {
 
 bool starts_with(std::span<const unsigned char> data, std::string_view prefix, std::size_t at = 0) {
@@ -70,4 +70,4 @@ std::string_view content_type_for(std::string_view requested_path,
     return "text/html";
 }
 
-}  // namespace hexbuster::pages
+}  // namespace hexbuster::page_rules

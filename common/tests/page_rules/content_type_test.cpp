@@ -1,10 +1,10 @@
-#include "pages/content_type.hpp"
+#include "page_rules/content_type.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace hexbuster::pages {
+namespace hexbuster::page_rules {
 namespace {
 
 struct TypeCase {
@@ -57,4 +57,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 }  // namespace
-}  // namespace hexbuster::pages
+}  // namespace hexbuster::page_rules
