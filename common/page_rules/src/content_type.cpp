@@ -1,73 +1,45 @@
 #include "page_rules/content_type.hpp"
 
 #include <algorithm>
-#include <array>
-#include <optional>
-#include <utility>
+
+#include "content_type_table.hpp"
 
 namespace hexbuster::page_rules {
 namespace {
 
-bool starts_with(std::span<const unsigned char> data, std::string_view prefix, std::size_t at = 0) {
-    return data.size() >= at + prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-                      [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
-}
-
-bool is_mpeg_audio_frame(std::span<const unsigned char> data) {
-    return data.size() >= 2 && data[0] == 0xFF && (data[1] & 0xE0) == 0xE0;
+bool matches(std::span<const unsigned char> data, const BytePattern& pattern) {
+    if (data.size() < pattern.at || data.size() - pattern.at < pattern.bytes.size()) return false;
+    for (std::size_t i = 0; i < pattern.bytes.size(); ++i) {
+        const auto mask = pattern.mask.empty() ? 0xFF : static_cast<unsigned char>(pattern.mask[i]);
+        const auto expected = static_cast<unsigned char>(pattern.bytes[i]);
+        if ((data[pattern.at + i] & mask) != (expected & mask)) return false;
+    }
+    return true;
 }
 
 // Only binary formats: data that merely looks like text is typed by its path instead.
-std::optional<std::string_view> sniff(std::span<const unsigned char> data) {
-    using namespace std::string_view_literals;
-    if (starts_with(data, "\x89PNG\r\n\x1A\n"sv)) return "image/png";
-    if (starts_with(data, "\xFF\xD8\xFF"sv)) return "image/jpeg";
-    if (starts_with(data, "GIF87a"sv) || starts_with(data, "GIF89a"sv)) return "image/gif";
-    if (starts_with(data, "RIFF"sv) && starts_with(data, "WEBP"sv, 8)) return "image/webp";
-    if (starts_with(data, "RIFF"sv) && starts_with(data, "WAVE"sv, 8)) return "audio/wav";
-    if (starts_with(data, "ID3"sv) || is_mpeg_audio_frame(data)) return "audio/mpeg";
-    if (starts_with(data, "OggS"sv)) return "audio/ogg";
-    if (starts_with(data, "wOF2"sv)) return "font/woff2";
-    if (starts_with(data, "wOFF"sv)) return "font/woff";
-    if (starts_with(data, "\0asm"sv)) return "application/wasm";
-    if (starts_with(data, "%PDF-"sv)) return "application/pdf";
-    return std::nullopt;
+const Signature* sniff(std::span<const unsigned char> data) {
+    const auto found = std::find_if(kSignatures.begin(), kSignatures.end(), [&](const auto& known) {
+        return std::all_of(known.patterns.begin(), known.patterns.end(),
+                           [&](const BytePattern& pattern) { return matches(data, pattern); });
+    });
+    return found == kSignatures.end() ? nullptr : &*found;
 }
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kByExtension{{
-    {"css", "text/css"},
-    {"less", "text/css"},
-    {"sass", "text/css"},
-    {"styl", "text/css"},
-    {"csv", "text/csv"},
-    {"html", "text/html"},
-    {"ico", "image/vnd.microsoft.icon"},
-    {"js", "text/javascript"},
-    {"mjs", "text/javascript"},
-    {"json", "application/json"},
-    {"jsonld", "application/ld+json"},
-    {"mp4", "video/mp4"},
-    {"bin", "application/octet-stream"},
-    {"rtf", "application/rtf"},
-    {"svg", "image/svg+xml"},
-    {"txt", "text/plain"},
-}};
 
 }  // namespace
 
 std::string_view content_type_for(std::string_view requested_path,
                                   std::span<const unsigned char> data) {
     if (!requested_path.ends_with(".svg")) {
-        if (const auto sniffed = sniff(data)) return *sniffed;
+        if (const Signature* sniffed = sniff(data)) return sniffed->type;
     }
     const auto dot = requested_path.rfind('.');
     const auto extension =
         dot == std::string_view::npos ? requested_path : requested_path.substr(dot + 1);
-    for (const auto& [known, type] : kByExtension) {
+    for (const auto& [known, type] : kTypesByExtension) {
         if (known == extension) return type;
     }
-    return "text/html";
+    return kOtherwiseType;
 }
 
 }  // namespace hexbuster::page_rules
