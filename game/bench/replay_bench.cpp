@@ -12,10 +12,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "../tests/recorded_game.hpp"
+#include "engine/platform/headless.hpp"
+#include "game_testing/recorded_game.hpp"
+#include "player_plugin.hpp"
+#include "replay/recorder.hpp"
+#include "replay/recording.hpp"
 #include "replay/replay.hpp"
 
 namespace {
@@ -25,7 +30,7 @@ constexpr double steady_60hz[] = {1000.0 / 60};
 constexpr double jittery_60hz[] = {16.7, 16.6, 16.7};  // timestamps rounded to 0.1 ms
 constexpr double steady_144hz[] = {1000.0 / 144};
 
-void write_out(const std::string& name, const recorded_game::PlayedGame& game) {
+void write_out(const std::string& name, const game_testing::PlayedGame& game) {
     const char* folder = std::getenv("HEXBUSTER_RECORDINGS_OUT");
     if (!folder) return;
     std::string file = name;
@@ -39,7 +44,7 @@ void write_out(const std::string& name, const recorded_game::PlayedGame& game) {
 
 /// Seconds played per second of CPU, minutes played, recording bytes per minute, and whether
 /// the game reached its end.
-void report(benchmark::State& state, const recorded_game::PlayedGame& game) {
+void report(benchmark::State& state, const game_testing::PlayedGame& game) {
     state.counters["x_real_time"] =
         benchmark::Counter(game.seconds, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["minutes_played"] = game.seconds / 60;
@@ -50,7 +55,7 @@ void report(benchmark::State& state, const recorded_game::PlayedGame& game) {
 
 void replay_game(benchmark::State& state, const std::string& name, std::uint64_t seed,
                  std::uint64_t max_frames, std::span<const double> frames) {
-    const auto game = recorded_game::play(seed, max_frames, frames);
+    const auto game = game_testing::play(seed, max_frames, frames);
     write_out(name, game);
     const hexbuster::replay::Limits limits{
         std::size_t{64} << 20, hexbuster::replay::two_hours_of_steps, std::chrono::minutes(10)};
@@ -74,7 +79,7 @@ void top_up_health(engine::World& world) {
 
 void marathon(benchmark::State& state) {
     const auto game =
-        recorded_game::play(2026, 60 * minute_of_frames_at_60hz, steady_60hz, top_up_health);
+        game_testing::play(2026, 60 * minute_of_frames_at_60hz, steady_60hz, top_up_health);
     write_out("marathon", game);
     for (auto _ : state) {
         engine::App app(std::make_unique<engine::HeadlessPlatform>(), 2026);
@@ -103,7 +108,7 @@ void register_all() {
         {"typical/60hz", 1, 30, steady_60hz},
         {"typical/60hz_jitter", 2, 30, jittery_60hz},
         {"typical/144hz", 3, 30, steady_144hz},
-        {"typical/uneven", 4, 30, recorded_game::uneven_frames},
+        {"typical/uneven", 4, 30, game_testing::uneven_frames},
         {"typical/60hz_jitter_b", 5, 30, jittery_60hz},
         {"typical/60hz_jitter_c", 6, 30, jittery_60hz},
     };

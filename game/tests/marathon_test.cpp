@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
+#include "game_testing/scripted_player.hpp"
 #include "gameplay_fixture.hpp"
-#include "recorded_game.hpp"
 
 namespace {
 
@@ -21,8 +21,8 @@ constexpr std::size_t scene_entities = 12;
 /// The player's hands at `step`: those of the scripted good player of the replay tests.
 void script_keys(Game& game, int step) {
     engine::Keyboard& keys = game.keys();
-    recorded_game::aim(game.world(), static_cast<std::uint64_t>(step),
-                       [&](Key key, bool down) { down ? keys.press(key) : keys.release(key); });
+    game_testing::aim(game.world(), static_cast<std::uint64_t>(step),
+                      [&](Key key, bool down) { down ? keys.press(key) : keys.release(key); });
 }
 
 bool finite(const engine::Transform& transform) {

@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "game_testing/recorded_game.hpp"
 #include "gameplay_fixture.hpp"
-#include "recorded_game.hpp"
+#include "replay/recorder.hpp"
+#include "replay/recording.hpp"
 #include "sim_process.hpp"
 #include "test_paths.hpp"
 
@@ -30,8 +32,8 @@ constexpr Limits generous{std::size_t{16} << 20, hexbuster::replay::two_hours_of
 /// At most half an hour of play at 60 Hz: the games below end well before.
 constexpr std::uint64_t frame_cap = 30 * 60 * 60;
 
-const recorded_game::PlayedGame& ended_game() {
-    static const recorded_game::PlayedGame game = recorded_game::play(2026, frame_cap);
+const game_testing::PlayedGame& ended_game() {
+    static const game_testing::PlayedGame game = game_testing::play(2026, frame_cap);
     return game;
 }
 

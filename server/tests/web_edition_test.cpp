@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pages/content_security_policy.hpp"
+#include "page_rules/content_security_policy.hpp"
 #include "support/account_bodies.hpp"
 #include "support/http_client.hpp"
 #include "support/server_process.hpp"
@@ -148,7 +148,8 @@ TEST_F(WebEdition, AnswersEveryPathAsTheDesktopPageTableDoes) {
             EXPECT_EQ(headers["cache-control"],
                       page.immutable ? "public, max-age=31536000, immutable" : "no-cache")
                 << label;
-            EXPECT_EQ(headers["content-security-policy"], pages::kContentSecurityPolicy) << label;
+            EXPECT_EQ(headers["content-security-policy"], page_rules::kContentSecurityPolicy)
+                << label;
         }
     }
 }

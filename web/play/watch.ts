@@ -39,7 +39,15 @@ function backToBoard() {
   window.location.assign(paths.leaderboard);
 }
 
+let boardScheduled = false;
+
+/**
+ * Both the game's end and the run's last frame say so, often a few frames apart: a second
+ * navigation to the board would abort the first.
+ */
 function backToBoardOnceTheEndIsSeen() {
+  if (boardScheduled) return;
+  boardScheduled = true;
   setTimeout(backToBoard, END_SHOWN_MS);
 }
 

@@ -1,6 +1,7 @@
 import { existsSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { Plugin } from "vite";
+import { contentTypeByName } from "../../common/page_rules/content_type_by_name.mjs";
 import { gameModuleFile, generatedFiles, layOutGeneratedFiles } from "./playPageLayout";
 import { writeRouteDocuments } from "./routeDocuments";
 
@@ -39,7 +40,7 @@ export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin[] {
             ? readFileSync(gameFile)
             : undefined);
         if (body === undefined) return next();
-        response.setHeader("Content-Type", contentTypeOf(path));
+        response.setHeader("Content-Type", contentTypeByName(path));
         response.end(body);
       });
     },
@@ -52,9 +53,4 @@ export function hostLayoutPlugin({ webRoot, gameDist }: Options): Plugin[] {
     },
   };
   return [build, serve];
-}
-
-function contentTypeOf(path: string): string {
-  if (path.endsWith(".wasm")) return "application/wasm";
-  return "text/javascript";
 }

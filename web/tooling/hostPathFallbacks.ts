@@ -1,7 +1,7 @@
 /**
  * The files the desktop host tries for a request path, in order: the path itself, the path as a
  * document, the path as a folder's document, and the start document. The cases both this and the
- * host are tested with are in contracts/page_paths.json.
+ * host are tested with are in common/contracts/page_paths.json.
  */
 export function hostPathFallbacks(urlPath: string): string[] {
   let path = urlPath.split(/[?#]/, 1)[0];

@@ -6,9 +6,10 @@
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
-import { extname, join, normalize, resolve } from "node:path";
+import { join, normalize, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import assert from "node:assert/strict";
+import { contentTypeByName } from "../../../common/page_rules/content_type_by_name.mjs";
 
 // One JavaScript workspace: Playwright and esbuild come from the web folder's installed packages.
 const fromWeb = createRequire(fileURLToPath(new URL("../../../web/package.json", import.meta.url)));
@@ -23,12 +24,6 @@ if (!distArgument) {
 const dist = resolve(distArgument);
 const here = fileURLToPath(new URL(".", import.meta.url));
 const assets = join(here, "../../assets");
-const types = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".wasm": "application/wasm",
-  ".png": "image/png",
-};
 
 // The loader as the web build bundles it, served as /game.js, and its picture-decoding worker at
 // the address the loader asks for (beside game.js).
@@ -56,7 +51,7 @@ const roots = [
 const server = createServer(async (request, response) => {
   const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
   if (scripts[path]) {
-    response.writeHead(200, { "content-type": types[".js"] }).end(scripts[path]);
+    response.writeHead(200, { "content-type": contentTypeByName("game.js") }).end(scripts[path]);
     return;
   }
   for (const [prefix, root] of roots) {
@@ -65,9 +60,7 @@ const server = createServer(async (request, response) => {
     if (!file.startsWith(root)) break;
     try {
       const body = await readFile(file);
-      response.writeHead(200, {
-        "content-type": types[extname(file)] ?? "application/octet-stream",
-      });
+      response.writeHead(200, { "content-type": contentTypeByName(file) });
       response.end(body);
       return;
     } catch {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "pages/content_security_policy.hpp"
-#include "pages/content_type.hpp"
-#include "pages/request_path.hpp"
+#include "page_rules/content_security_policy.hpp"
+#include "page_rules/content_type.hpp"
+#include "page_rules/request_path.hpp"
 
 namespace hexbuster::pages {
 
@@ -13,7 +13,9 @@ PageServer::PageServer(const PageTable& table, std::string origin)
     : table_(table), origin_(std::move(origin)) {}
 
 Outcome<ServedPage> PageServer::serve(std::string_view url) const {
-    const std::string path = request_path(url, origin_);
+    using page_rules::content_type_for, page_rules::kContentSecurityPolicy,
+        page_rules::lookup_candidates;
+    const std::string path = page_rules::request_path(url, origin_);
     bool reported = false;
     for (const std::string& key : lookup_candidates(path)) {
         const PageFile* file = table_.find(key);

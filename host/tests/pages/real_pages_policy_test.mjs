@@ -6,8 +6,9 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
-import { extname, join, resolve } from "node:path";
+import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
+import { contentTypeByName } from "../../../common/page_rules/content_type_by_name.mjs";
 
 const [outDir, policyHeader, nodeModules, shots] = process.argv.slice(2).map((p) => resolve(p));
 const { chromium } = createRequire(join(nodeModules, "noop.js"))("playwright-core");
@@ -20,19 +21,6 @@ const policy = [...definition.split(";\n")[0].matchAll(/"((?:[^"\\]|\\.)*)"/g)]
   .join("");
 assert.match(policy, /frame-ancestors 'none'/);
 
-const types = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".css": "text/css",
-  ".png": "image/png",
-  ".jpg": "image/jpeg",
-  ".mp3": "audio/mpeg",
-  ".woff2": "font/woff2",
-  ".wasm": "application/wasm",
-  ".svg": "image/svg+xml",
-  ".txt": "text/plain",
-  ".json": "application/json",
-};
 const isFile = (path) => {
   try {
     return statSync(path).isFile();
@@ -74,7 +62,7 @@ before(async () => {
   server = createServer((request, response) => {
     const file = fileFor(request.url ?? "/");
     response.writeHead(200, {
-      "Content-Type": types[extname(file)] ?? "text/html",
+      "Content-Type": contentTypeByName(file),
       "Content-Security-Policy": policy,
     });
     response.end(readFileSync(file));

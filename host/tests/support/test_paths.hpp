@@ -6,7 +6,6 @@
 namespace test_paths {
 
 extern const char* const fixture_pages;    // the tests' page set (host/tests/fixtures/pages)
-extern const char* const contracts_dir;    // the case tables shared with the web tests
 extern const char* const loopback_server;  // the backend stand-in (support/loopback_server.py)
 extern const char* const sound_fixture;    // a short MP3 tone (host/tests/sound/fixtures)
 

@@ -1,5 +1,5 @@
 // The commands' answers and the user record's decoding as the pages see them, from the case tables
-// in contracts/ that the web test shim is held to as well.
+// in common/contracts/ that the web test shim is held to as well.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands/command_dispatcher.hpp"
-#include "contract_file.hpp"
+#include "contracts/contract_cases.hpp"
 #include "net/http_client.hpp"
 #include "outbox/outbox.hpp"
 #include "recording_shell.hpp"
@@ -16,8 +16,8 @@
 namespace hexbuster::commands {
 namespace {
 
+using contracts::ContractCase;
 using nlohmann::json;
-using testing_support::ContractCase;
 
 // The dispatcher with everything real behind it but the window and the speakers; the outbox keeps
 // its posts in memory and has none.
@@ -58,7 +58,7 @@ TEST_P(CommandAnswers, AnswerAsTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandAnswers,
-                         testing::ValuesIn(testing_support::contract_cases("commands.json")),
+                         testing::ValuesIn(contracts::contract_cases("commands.json")),
                          [](const auto& test) { return test.param.name; });
 
 class UserRecordDecoding : public PageCommands {};
@@ -80,7 +80,7 @@ TEST_P(UserRecordDecoding, StoresExactlyTheRecordOrRefusesInWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserRecordDecoding,
-                         testing::ValuesIn(testing_support::contract_cases("user_record.json")),
+                         testing::ValuesIn(contracts::contract_cases("user_record.json")),
                          [](const auto& test) { return test.param.name; });
 
 }  // namespace

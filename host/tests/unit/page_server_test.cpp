@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compressed_pages.hpp"
-#include "pages/content_security_policy.hpp"
+#include "page_rules/content_security_policy.hpp"
 
 namespace hexbuster::pages {
 namespace {
@@ -55,9 +55,10 @@ TEST_P(PageServing, ResolvesThePathWithItsFallbacks) {
     EXPECT_EQ(page.value().content_type, GetParam().content_type);
     // Every answer, fallbacks included, carries the same policy and its own type as headers.
     using Headers = std::vector<std::pair<std::string_view, std::string_view>>;
-    EXPECT_EQ(page.value().headers, (Headers{{"Content-Type", GetParam().content_type},
-                                             {"Access-Control-Allow-Origin", "hexbuster://app"},
-                                             {"Content-Security-Policy", kContentSecurityPolicy}}));
+    EXPECT_EQ(page.value().headers,
+              (Headers{{"Content-Type", GetParam().content_type},
+                       {"Access-Control-Allow-Origin", "hexbuster://app"},
+                       {"Content-Security-Policy", page_rules::kContentSecurityPolicy}}));
     EXPECT_EQ(error_output.find("asset not found") != std::string::npos, GetParam().falls_back)
         << error_output;
 }
@@ -90,19 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
         ServeCase{"other_origin", "https://example.com/home.txt", "start page", "text/html",
                   false}),
     [](const auto& test) { return test.param.name; });
-
-TEST(ContentSecurityPolicy, AllowsOnlyTheAppsOwnOriginAndNoInlineScript) {
-    const std::string policy(kContentSecurityPolicy);
-    for (const char* directive :
-         {"default-src 'none'", "script-src 'self' 'wasm-unsafe-eval';", "style-src 'self';",
-          "img-src 'self';", "font-src 'self';", "media-src 'self';", "connect-src 'self';",
-          "object-src 'none'", "frame-ancestors 'none'"}) {
-        EXPECT_NE(policy.find(directive), std::string::npos) << directive;
-    }
-    for (const char* loophole : {"unsafe-inline", "'unsafe-eval'", "*", "data:", "blob:", "http"}) {
-        EXPECT_EQ(policy.find(loophole), std::string::npos) << loophole;
-    }
-}
 
 TEST(PageServing, FailsOnlyWhenEvenTheStartPageIsDamaged) {
     CompressedPages pages(std::map<std::string, std::string>{{"/index.html", "start page"}});

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "contract_file.hpp"
+#include "contracts/contract_cases.hpp"
 
 namespace hexbuster::net {
 namespace {
 
-// The cases live in contracts/fetch_scope.json, which the web test shim's tests read as well.
+// The cases live in common/contracts/fetch_scope.json, which the web test shim's tests read as
+// well.
 struct ScopeCase {
     std::string name;
     std::string url;
@@ -24,7 +25,7 @@ struct ScopeTable {
 
 const ScopeTable& scope_table() {
     static const ScopeTable table = [] {
-        const auto json = testing_support::read_contract("fetch_scope.json");
+        const auto json = contracts::read_contract("fetch_scope.json");
         ScopeTable read{json.at("base").get<std::string>(), {}};
         for (const auto& entry : json.at("cases"))
             read.cases.push_back({entry.at("name").get<std::string>(),

@@ -1,8 +1,8 @@
 #include "web/page_responder.hpp"
 
-#include "pages/content_security_policy.hpp"
-#include "pages/content_type.hpp"
-#include "pages/request_path.hpp"
+#include "page_rules/content_security_policy.hpp"
+#include "page_rules/content_type.hpp"
+#include "page_rules/request_path.hpp"
 #include "web/accept_encoding.hpp"
 
 namespace hexbuster::web {
@@ -40,8 +40,8 @@ std::string encoded_etag(std::string_view etag, bool brotli) {
 }  // namespace
 
 http::Response serve_page(const PageSet& pages, const http::Request& request) {
-    const std::string path = pages::request_path(request.target, "");
-    const auto candidates = pages::lookup_candidates(path);
+    const std::string path = page_rules::request_path(request.target, "");
+    const auto candidates = page_rules::lookup_candidates(path);
     const Page* page = nullptr;
     for (const auto& candidate : candidates) {
         if ((page = pages.find(candidate))) break;
@@ -55,7 +55,7 @@ http::Response serve_page(const PageSet& pages, const http::Request& request) {
         {"Vary", "Accept-Encoding"},
         {"Cache-Control", std::string(page->hashed ? immutable : revalidate)},
         {"ETag", etag},
-        {"Content-Security-Policy", std::string(pages::kContentSecurityPolicy)},
+        {"Content-Security-Policy", std::string(page_rules::kContentSecurityPolicy)},
         {"X-Content-Type-Options", "nosniff"},
     };
     if (matches_any(request.if_none_match, etag)) {
@@ -64,7 +64,7 @@ http::Response serve_page(const PageSet& pages, const http::Request& request) {
     }
     // The table's types are literals: their text stays valid.
     response.content_type =
-        pages::content_type_for(
+        page_rules::content_type_for(
             path,
             {reinterpret_cast<const unsigned char*>(page->identity.data()), page->identity.size()})
             .data();

@@ -17,8 +17,8 @@ Ticket take_ticket(HttpClient& client, const std::string& name) {
     return {body["run"].get<std::string>(), std::stoull(body["seed"].get<std::string>())};
 }
 
-recorded_game::PlayedGame play(std::uint64_t seed, std::uint64_t max_frames) {
-    return recorded_game::play(seed, max_frames);
+game_testing::PlayedGame play(std::uint64_t seed, std::uint64_t max_frames) {
+    return game_testing::play(seed, max_frames);
 }
 
 std::string base64(const std::vector<std::uint8_t>& bytes) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "recorded_game.hpp"
+#include "game_testing/recorded_game.hpp"
 #include "support/http_client.hpp"
 
 namespace hexbuster::testing {
@@ -20,7 +20,7 @@ struct Ticket {
 Ticket take_ticket(HttpClient& client, const std::string& name);
 
 // A whole game (or its first `max_frames` frames) played from the seed by a good player.
-recorded_game::PlayedGame play(std::uint64_t seed, std::uint64_t max_frames = 2'000'000);
+game_testing::PlayedGame play(std::uint64_t seed, std::uint64_t max_frames = 2'000'000);
 
 std::string base64(const std::vector<std::uint8_t>& bytes);
 

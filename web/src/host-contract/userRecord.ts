@@ -28,7 +28,7 @@ const isObject = (value: unknown): value is Record<string, unknown> =>
  * The record in `set_user`'s arguments (the JSON object the page sent), checked as the desktop host
  * checks it: the five fields with their types, the first fault in field order named in the host's
  * words, other keys dropped. A refusal rejects `set_user` with the host's error string and never
- * quotes a value, since the record holds a password. contracts/user_record.json holds the cases.
+ * quotes a value, since the record holds a password. common/contracts/user_record.json holds the cases.
  */
 export function decodeUserArgument(args: unknown): User {
   const refuse = (why: string): never => {

@@ -12,7 +12,7 @@
 //            (default: nothing waiting); reading it empties `delivered`, as the host does.
 // It records every command in `window.hostShim.calls` ({ command, args, page }: `page` is the path of
 // the document that sent it). The commands' answers and refusals follow the host's, case for case
-// (contracts/commands.json); the user record, the backend's answers and the fetch scope are decoded
+// (common/contracts/commands.json); the user record, the backend's answers and the fetch scope are decoded
 // by the same code as the browser edition's host (src/host-contract). Like the host, it keeps the
 // signed-in user, and the record of commands, across document loads of the window (in the tab's
 // session storage, which lives as long as the window) and starts with nobody signed in.

@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 
 /** The shared case tables, which the desktop host's own tests read as well. */
-const contractsFolder = resolve(__dirname, "../../../contracts");
+const contractsFolder = resolve(__dirname, "../../../common/contracts");
 
 interface Named {
   name: string;

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace hexbuster::pages {
+namespace hexbuster::page_rules {
 
 // Sent with every page of the app origin. Everything comes from the app's own origin: no inline
 // script or style, no plug-ins, no framing, no form posts or <base> elsewhere. The play page
@@ -13,4 +13,4 @@ inline constexpr std::string_view kContentSecurityPolicy =
     "img-src 'self'; font-src 'self'; media-src 'self'; connect-src 'self'; "
     "object-src 'none'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'";
 
-}  // namespace hexbuster::pages
+}  // namespace hexbuster::page_rules

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "pages/content_type.hpp"
-#include "pages/request_path.hpp"
+#include "page_rules/content_type.hpp"
+#include "page_rules/request_path.hpp"
 
 namespace {
 
@@ -34,11 +34,11 @@ bool is_utf8(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view url(reinterpret_cast<const char*>(data), size);
-    const std::string path = hexbuster::pages::request_path(url, "hexbuster://app");
+    const std::string path = hexbuster::page_rules::request_path(url, "hexbuster://app");
     if (!is_utf8(path)) std::abort();
-    const auto candidates = hexbuster::pages::lookup_candidates(path);
+    const auto candidates = hexbuster::page_rules::lookup_candidates(path);
     if (candidates.back() != "/index.html" || candidates.front() != "/" + path) std::abort();
-    const auto type = hexbuster::pages::content_type_for(path, std::span(data, size));
+    const auto type = hexbuster::page_rules::content_type_for(path, std::span(data, size));
     if (type.empty() || type.find('/') == std::string_view::npos) std::abort();
     return 0;
 }

@@ -1,8 +1,8 @@
-#include "pages/request_path.hpp"
+#include "page_rules/request_path.hpp"
 
-#include "pages/percent_decode.hpp"
+#include "page_rules/percent_decode.hpp"
 
-namespace hexbuster::pages {
+namespace hexbuster::page_rules {
 
 std::string request_path(std::string_view url, std::string_view origin) {
     url = url.substr(0, url.find_first_of("?#"));
@@ -24,4 +24,4 @@ std::array<std::string, 4> lookup_candidates(std::string_view path) {
     return {key, key + ".html", key + "/index.html", "/index.html"};
 }
 
-}  // namespace hexbuster::pages
+}  // namespace hexbuster::page_rules

@@ -1,8 +1,8 @@
-#include "pages/percent_decode.hpp"
+#include "page_rules/percent_decode.hpp"
 
 #include <optional>
 
-namespace hexbuster::pages {
+namespace hexbuster::page_rules {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -89,4 +89,4 @@ std::string percent_decode_utf8(std::string_view text) {
     return decoded;
 }
 
-}  // namespace hexbuster::pages
+}  // namespace hexbuster::page_rules

@@ -1,18 +1,18 @@
-// Which files a request to the app origin tries, in order, from the case table in contracts/ that
-// the pages' test server (web/tooling/hostPathFallbacks.ts) is held to as well.
-#include "pages/request_path.hpp"
+// Which files a request to the app origin tries, in order, from the case table in common/contracts/
+// that the pages' test server (web/tooling/hostPathFallbacks.ts) is held to as well.
+#include "page_rules/request_path.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "contract_file.hpp"
+#include "contracts/contract_cases.hpp"
 
-namespace hexbuster::pages {
+namespace hexbuster::page_rules {
 namespace {
 
-using testing_support::ContractCase;
+using contracts::ContractCase;
 
 class PagePathFallbacks : public testing::TestWithParam<ContractCase> {};
 
@@ -26,8 +26,8 @@ TEST_P(PagePathFallbacks, TryTheFileThenTheDocumentThenTheFolderThenTheStartPage
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PagePathFallbacks,
-                         testing::ValuesIn(testing_support::contract_cases("page_paths.json")),
+                         testing::ValuesIn(contracts::contract_cases("page_paths.json")),
                          [](const auto& test) { return test.param.name; });
 
 }  // namespace
-}  // namespace hexbuster::pages
+}  // namespace hexbuster::page_rules

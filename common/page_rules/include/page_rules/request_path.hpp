@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace hexbuster::pages {
+namespace hexbuster::page_rules {
 
 // The page path a request URL names: query and fragment cut, the origin and one trailing "/"
 // removed, percent-decoded, without its leading "/"; "index.html" for the bare origin. URLs of
@@ -15,4 +15,4 @@ std::string request_path(std::string_view url, std::string_view origin);
 // client-side routes ("/home") load as documents, then the start page.
 std::array<std::string, 4> lookup_candidates(std::string_view path);
 
-}  // namespace hexbuster::pages
+}  // namespace hexbuster::page_rules
