@@ -122,7 +122,7 @@ struct Profile {
 };
 
 struct AchievementCounts {
-    std::uint64_t players = 0;              // accounts
+    std::uint64_t players = 0;  // accounts
     // Players holding each id, at index id - 1.
     std::array<std::uint64_t, achievements::count> earned{};
 };
