@@ -116,12 +116,38 @@ const std::vector<EndlessCase> endless_cases{
     {"header line", "GET /users HTTP/1.1\r\nX-Long: ", std::string(64 * 1024, 'a')},
 };
 
+// A thread's first connection costs memory once (its stack, its allocator's caches, under
+// ThreadSanitizer their shadow): a few MiB in all, more with more cores. Each case's start and one
+// piece of what it repeats, on as many connections in a row as the server has threads, meets every
+// listener thread before anything is measured; what remains is what grows with a request's length.
+void warm_up(const ServerProcess& server) {
+    HttpClient(server.port()).send("GET", "/users");  // the listener's threads run once it answers
+    const auto threads = server.thread_count();
+    for (const auto& test : endless_cases) {
+        for (std::size_t i = 0; i < threads; ++i) {
+            Connection connection(server.port());
+            connection.write(test.start);
+            // More than the server reads of a request: it answers and stops reading; the end of
+            // what is sent ends the connection also for a server that would read on.
+            ::send(connection.native_handle(), test.repeated.data(), test.repeated.size(),
+                   MSG_NOSIGNAL);
+            ::shutdown(connection.native_handle(), SHUT_WR);
+            connection.read_to_end();
+        }
+    }
+}
+
 TEST(ListenerFraming, AnEndlessRequestIsCutOffWithMemoryBounded) {
     constexpr std::size_t most_sent = 256 * 1024 * 1024;
+    // Far below what a server that kept what it read would hold; far above one connection's
+    // buffers.
+    constexpr std::size_t most_growth = 4 * 1024 * 1024;
     auto database = TestDatabase::create(Backend::sqlite);
     ServerProcess server(database->url());
-    const auto before = server.resident_bytes();
+    warm_up(server);
     for (const auto& test : endless_cases) {
+        server.reset_peak_resident();
+        const auto before = server.peak_resident_bytes();
         Connection connection(server.port());
         connection.write(test.start);
         std::size_t sent = 0;
@@ -132,7 +158,9 @@ TEST(ListenerFraming, AnEndlessRequestIsCutOffWithMemoryBounded) {
             sent += static_cast<std::size_t>(count);
         }
         EXPECT_LT(sent, most_sent) << test.name << ": the server kept reading";
-        EXPECT_LT(server.resident_bytes(), before + 16 * 1024 * 1024) << test.name;
+        const auto peak = server.peak_resident_bytes();
+        EXPECT_LT(peak, before + most_growth)
+            << test.name << ": grew by " << (peak - before) / 1024 << " KiB";
     }
     HttpClient other(server.port());
     EXPECT_EQ(other.send("GET", "/users").status, 200);

@@ -5,6 +5,10 @@ host=$1
 out=$2
 mkdir -p "$out"
 host_pid=""
+# The host's outbox in this test's folder, empty at the start: by default it is one file per user,
+# which hosts of tests running meanwhile would read and write too.
+export XDG_STATE_HOME="$out/state"
+rm -rf "$XDG_STATE_HOME"
 
 cleanup() {
   [[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null

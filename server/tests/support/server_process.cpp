@@ -91,13 +91,35 @@ void ServerProcess::resume_output() {
     changed_.notify_all();
 }
 
-std::size_t ServerProcess::resident_bytes() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+namespace {
+
+// The number of a line "name:  value [kB]" of /proc/PID/status.
+std::size_t status_field(pid_t pid, const std::string& name) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const auto prefix = name + ":";
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+        if (line.rfind(prefix, 0) == 0) return std::stoul(line.substr(prefix.size()));
     }
-    throw std::runtime_error("no VmRSS for the server process");
+    throw std::runtime_error("no " + name + " for the server process");
+}
+
+}  // namespace
+
+std::size_t ServerProcess::peak_resident_bytes() const {
+    return status_field(pid_, "VmHWM") * 1024;
+}
+
+void ServerProcess::reset_peak_resident() const {
+    // "5" resets the peak to the current resident size (proc(5), clear_refs).
+    std::ofstream clear_refs("/proc/" + std::to_string(pid_) + "/clear_refs");
+    clear_refs << "5";
+    clear_refs.close();
+    if (!clear_refs) throw std::runtime_error("cannot reset the server's peak resident memory");
+}
+
+std::size_t ServerProcess::thread_count() const {
+    return status_field(pid_, "Threads");
 }
 
 double ServerProcess::cpu_seconds() const {

@@ -26,9 +26,13 @@ class ServerProcess {
 
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
-    // Resident memory and CPU time used so far (user + system), read from /proc.
-    std::size_t resident_bytes() const;
+    // Read from /proc: CPU time used so far (user + system); the most resident memory since the
+    // start or since the last reset_peak_resident(), which lowers it to what is resident now (so
+    // a buffer freed before anyone looked still counts); the threads it runs now.
     double cpu_seconds() const;
+    std::size_t peak_resident_bytes() const;
+    void reset_peak_resident() const;
+    std::size_t thread_count() const;
     // Stops reading the server's output, as a stuck log reader would; resume_output reads on.
     void pause_output();
     void resume_output();
