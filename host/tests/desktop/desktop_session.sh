@@ -38,17 +38,15 @@ done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The backend stand-in ($backend, a script) on the port built into the fixture host
-# ($backend_port), as the coprocess BACKEND whose output the test reads; it prints the port once
-# it listens, and the reason on its last line when it cannot.
+# ($backend_port), as the coprocess BACKEND whose output the test reads; its first line is the
+# port once it listens, or why it cannot.
 start_backend() {
   coproc BACKEND { exec python3 "$backend" "$backend_port" 2>&1; }
   backend_pid=$BACKEND_PID
-  local listening="" reason
+  local listening=""
   read -r -t 30 listening <&"${BACKEND[0]}" || true
-  if [[ "$listening" != "$backend_port" ]]; then
-    reason=$(timeout 2 cat <&"${BACKEND[0]}" | tail -1) || true
-    fail "the backend stand-in cannot listen on $backend_port: $listening ${reason}"
-  fi
+  [[ "$listening" == "$backend_port" ]] ||
+    fail "the backend stand-in cannot listen on $backend_port: $listening"
 }
 # "r,g,b" of one pixel of a screenshot.
 pixel() { convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:; }
