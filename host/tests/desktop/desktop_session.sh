@@ -10,8 +10,10 @@ host_pid=""
 export XDG_STATE_HOME="$out/state"
 rm -rf "$XDG_STATE_HOME"
 
+backend_pid=""  # the backend stand-in, once start_backend has started it
 cleanup() {
   [[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null
+  [[ -n "$backend_pid" ]] && kill "$backend_pid" 2>/dev/null
   kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
