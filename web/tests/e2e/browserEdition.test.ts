@@ -5,6 +5,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { seedAccount } from "./fixtures/appSession";
 import { startBackend, type Backend } from "./fixtures/backend";
 import { engines, type Engine, type Tab } from "./fixtures/engines";
+import { ownProfile } from "./fixtures/ownProfile";
 import { recordStandings } from "./fixtures/standings";
 import {
   control,
@@ -207,7 +208,14 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     }
     await textShows(tab, username);
     const posted = await logged(backend, new RegExp(`POST /users/${username}/score/(\\d+) 200`));
+    // A game a person played in real time is public: on the board, nothing held for review (the
+    // page sent its checkpoints while it was played), and home tells of no review.
     expect(await bestScoreOf(backend, username)).toBe(Number(posted[1]));
+    expect(backend.log()).toMatch(
+      new RegExp(`POST /users/${username}/runs/[^/ ]+/checkpoints 204`),
+    );
+    expect((await ownProfile(backend.url, { username, password })).heldRuns).toEqual([]);
+    expect(await tab.evaluate(pageText)).not.toContain("Under review");
     const earned = (await (
       await fetch(`${backend.url}/users/${username}/achievements`)
     ).json()) as { id: number }[];

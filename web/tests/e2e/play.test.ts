@@ -1,12 +1,18 @@
+import { mkdirSync } from "node:fs";
+import { resolve } from "node:path";
+import { crc32 } from "node:zlib";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { seedAccount, useAppSession } from "./fixtures/appSession";
-import type { AppWindow } from "./fixtures/browser";
+import { windowSizes, type AppWindow } from "./fixtures/browser";
 import { createHostFetch } from "./fixtures/hostFetch";
-import { crc32 } from "node:zlib";
+import { ownProfile } from "./fixtures/ownProfile";
+import { todayAsShown } from "./fixtures/verifiedRun";
 
 // The play page's client area: 809 × 832 with the system frame on.
 const playViewport = { width: 809, height: 832 };
+// Pictures of what the journeys showed, for a person to look at.
+const screenshotDir = resolve(__dirname, "../../test-results/screens");
 const password = "pass123";
 
 const session = useAppSession();
@@ -121,8 +127,11 @@ async function storedUser(app: AppWindow): Promise<{ username: string; topScore:
   return stored.user;
 }
 
-/** Fires and turns until the troll faces get through and the jumpscare ends the game; the page then goes home. */
-async function playToTheEnd(app: AppWindow) {
+/**
+ * Fires and turns until the troll faces get through and the jumpscare ends the game; the page then
+ * goes home (with word of a held run in its address, which home then drops).
+ */
+async function playToTheEnd(app: AppWindow, timeout = 150_000) {
   await app.page.locator("#game-canvas").waitFor();
   await app.page.keyboard.down("ArrowLeft");
   const firing = setInterval(
@@ -130,10 +139,24 @@ async function playToTheEnd(app: AppWindow) {
     120,
   );
   try {
-    await app.page.waitForURL("**/home", { timeout: 150_000 });
+    await app.page.waitForURL((url) => url.pathname === "/home", { timeout });
   } finally {
     clearInterval(firing);
   }
+}
+
+/**
+ * An init script that runs the play page's clock at half speed: `performance.now` and the
+ * animation frames' timestamps advance half a millisecond for each one that passes, as in a page
+ * slowed down to play a game in slow motion.
+ */
+function halfSpeedClock() {
+  if (!location.pathname.startsWith("/play/")) return;
+  const realNow = performance.now.bind(performance);
+  const slowed = (time: number) => time / 2;
+  performance.now = () => slowed(realNow());
+  const requestFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => requestFrame((time) => callback(slowed(time)));
 }
 
 async function earned(username: string): Promise<number[]> {
@@ -286,7 +309,7 @@ describe("ranked games: the backend records only what it has seen played", () =>
     // the same score.
     expect(await player.post(url, proof)).toEqual({
       status: 200,
-      data: { topScore: finalScore, verified: true },
+      data: { topScore: finalScore, verified: true, held: [] },
     });
     expect(await bestScoreOf(username)).toBe(finalScore);
     const best = await (await fetch(`${userUrl(username)}/runs/best`)).json();
@@ -298,11 +321,45 @@ describe("ranked games: the backend records only what it has seen played", () =>
     );
     expect(await player.post(url, proof)).toEqual({
       status: 200,
-      data: { topScore: finalScore, verified: true },
+      data: { topScore: finalScore, verified: true, held: [] },
     });
     expect(await bestScoreOf(username)).toBe(finalScore);
     verifiedRun = { username, score: finalScore, recording: proof.recording };
   }, 240_000);
+
+  it("holds a game whose page clock ran at half speed for slow motion: home and the profile say it is under review", async () => {
+    const username = freshName("slow");
+    const app = await openPlayPage(username, async (app) => {
+      await app.context.addInitScript(halfSpeedClock);
+    });
+    // The game lasts twice as long on the wall clock as it says.
+    await playToTheEnd(app, 300_000);
+    const finalScore = (await storedUser(app)).topScore;
+
+    const toast = app.page.locator(".toast-div--review");
+    await toast.getByText("Under review", { exact: true }).waitFor();
+    expect(await toast.innerText()).toContain(
+      `Your score of ${finalScore} pt is held for review and is not on the leaderboard for now.`,
+    );
+    expect(await app.page.locator(".toast-div--review").count()).toBe(1);
+    expect(new URL(app.page.url()).search).toBe("");
+    const held = app.page.getByRole("group").filter({ hasText: "Under review :" });
+    await held.getByText(`${finalScore} pt on ${todayAsShown()}`, { exact: true }).waitFor();
+    mkdirSync(screenshotDir, { recursive: true });
+    await app.page.setViewportSize(windowSizes.home);
+    await app.page.screenshot({ path: `${screenshotDir}/held-run-home-700x850.png` });
+
+    // Recorded and verified, but off the board and not watchable; the player's own profile says why.
+    expect(await bestScoreOf(username)).toBeUndefined();
+    expect((await fetch(`${userUrl(username)}/runs/best`)).status).toBe(404);
+    const { heldRuns } = await ownProfile(session.backend.url, { username, password });
+    expect(heldRuns).toHaveLength(1);
+    expect(heldRuns![0].score).toBe(finalScore);
+    expect(heldRuns![0].held.map((reason) => reason.code)).toContain("slow_motion");
+    // Nobody else learns of it.
+    const others = await (await fetch(`${userUrl(username)}/profile`)).json();
+    expect(others).not.toHaveProperty("heldRuns");
+  }, 420_000);
 
   it("plays an unranked game from a local seed when no ticket can be had, and says so once", async () => {
     const username = freshName("unranked");
