@@ -198,13 +198,15 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
       centred: true,
     });
     await textShows(tab, "Achievement unlocked", 60_000);
-    // Turn and fire until the troll faces end the game and the page goes home.
+    // Turn and fire until the troll faces end the game and the page goes home, at a person's pace:
+    // a script's dozens of taps a second would hold the run for review.
     for (let round = 0; ; round++) {
       if ((await tab.evaluate<string>("location.pathname").catch(() => "")) === "/home") break;
       await tab.keyDown(round % 8 < 4 ? "ArrowLeft" : "ArrowRight");
       await tab.press("Space");
       await tab.keyUp(round % 8 < 4 ? "ArrowLeft" : "ArrowRight");
       if (round % 12 === 11) await tab.press("KeyR");
+      await new Promise((wait) => setTimeout(wait, 150));
     }
     await textShows(tab, username);
     const posted = await logged(backend, new RegExp(`POST /users/${username}/score/(\\d+) 200`));
