@@ -1,3 +1,4 @@
+import { createHash } from "node:crypto";
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import { crc32 } from "node:zlib";
@@ -67,27 +68,43 @@ interface HeldScorePost {
   proof: Proof;
 }
 
+interface SentCheckpoint {
+  url: string;
+  body: { length: number; sha256: string };
+}
+
 /**
  * Keeps the page's end-of-game score post from the backend and hands it to the test instead, so
- * the test can send it, and altered copies of it, itself.
+ * the test can send it, and altered copies of it, itself. The checkpoints the page sends while the
+ * game is played go on to the backend, and the test sees each.
  */
-async function holdScorePost(app: AppWindow): Promise<{ post: Promise<HeldScorePost> }> {
+async function holdScorePost(
+  app: AppWindow,
+): Promise<{ post: Promise<HeldScorePost>; checkpoints: SentCheckpoint[] }> {
   let hand: (post: HeldScorePost) => void = () => undefined;
   const post = new Promise<HeldScorePost>((found) => (hand = found));
+  const checkpoints: SentCheckpoint[] = [];
   await app.context.exposeFunction("__holdScorePost", (url: string, proof: Proof) =>
     hand({ url, proof }),
   );
+  await app.context.exposeFunction(
+    "__checkpointSent",
+    (url: string, body: SentCheckpoint["body"]) => void checkpoints.push({ url, body }),
+  );
   await app.context.addInitScript(() => {
-    const hold = (window as unknown as { __holdScorePost: (url: string, body: unknown) => void })
-      .__holdScorePost;
+    const seen = window as unknown as {
+      __holdScorePost: (url: string, body: unknown) => void;
+      __checkpointSent: (url: string, body: unknown) => void;
+    };
     const send = window.host.fetch.bind(window.host);
     window.host.fetch = ((url: string, options?: { body?: unknown }) => {
+      if (/\/checkpoints$/.test(url)) seen.__checkpointSent(url, options?.body);
       if (!/\/score\/\d+$/.test(url)) return send(url, options);
-      hold(url, options?.body);
+      seen.__holdScorePost(url, options?.body);
       return Promise.resolve({ ok: false, status: 0, data: {} });
     }) as typeof window.host.fetch;
   });
-  return { post };
+  return { post, checkpoints };
 }
 
 /** A backend client signed in as `username`, outside the pages. */
@@ -263,7 +280,7 @@ let verifiedRun: { username: string; score: number; recording: string } | undefi
 describe("ranked games: the backend records only what it has seen played", () => {
   it("records a game played with keys to its end once its replay reaches the score, and refuses every proof that does not hold", async () => {
     const username = freshName("ranked");
-    let held!: { post: Promise<HeldScorePost> };
+    let held!: Awaited<ReturnType<typeof holdScorePost>>;
     const app = await openPlayPage(username, async (app) => {
       held = await holdScorePost(app);
     });
@@ -279,6 +296,19 @@ describe("ranked games: the backend records only what it has seen played", () =>
     expect(othersTicket.status).toBe(201);
 
     const recording = Buffer.from(proof.recording, "base64");
+    // While it was played, the page vouched for ever longer settled parts of the very recording it
+    // then sent, about every 10 s of the game.
+    expect(held.checkpoints.length).toBeGreaterThan(0);
+    for (const [index, { url: target, body }] of held.checkpoints.entries()) {
+      expect(target).toBe(`${userUrl(username)}/runs/${encodeURIComponent(proof.run)}/checkpoints`);
+      expect(body.length).toBeGreaterThan(
+        index === 0 ? 0 : held.checkpoints[index - 1].body.length,
+      );
+      expect(body.length).toBeLessThan(recording.length);
+      expect(body.sha256).toBe(
+        createHash("sha256").update(recording.subarray(0, body.length)).digest("hex"),
+      );
+    }
     const flipped = Buffer.from(recording);
     flipped[flipped.length >> 1] ^= 0x10;
     const refused: [string, string, Proof | undefined, number][] = [
