@@ -43,7 +43,7 @@ Outcome replayed(const Bytes& recording, const Limits& limits = generous) {
     auto result = hexbuster::replay::replay(recording, limits);
     if (auto* refusal = std::get_if<Refusal>(&result)) {
         ADD_FAILURE() << refusal->reason;
-        return Outcome{false, 0, {}, 0};
+        return Outcome{};
     }
     return std::get<Outcome>(result);
 }
