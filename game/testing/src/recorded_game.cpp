@@ -9,7 +9,7 @@ namespace game_testing {
 
 void leave_alone(engine::World&) {}
 
-PlayedGame play(PlayerKind kind, std::uint64_t seed, std::uint64_t max_frames,
+PlayedGame play(const Hands& hands, std::uint64_t seed, std::uint64_t max_frames,
                 std::span<const double> frame_ms, void (*between_frames)(engine::World&)) {
     auto platform = std::make_unique<engine::HeadlessPlatform>();
     const engine::HeadlessPlatform& seen = *platform;
@@ -17,15 +17,14 @@ PlayedGame play(PlayerKind kind, std::uint64_t seed, std::uint64_t max_frames,
     build_game(app);
     app.startup();
     hexbuster::replay::Recorder recorder(seed, std::size_t{64} << 20);
-    ScriptedPlayer player(kind, seed);
     auto& keys = app.world().resource<engine::Keyboard>();
     PlayedGame game;
     Checkpoint settled{recorder.settled_size(), 0};
     double next_checkpoint = checkpoint_every_seconds;
     for (; game.frames < max_frames && !app.exit_requested(); ++game.frames) {
         between_frames(app.world());
-        player.keys(app.world(), game.frames, game.seconds * 1000,
-                    [&](engine::Key key, bool down) { recorder.key(keys, key, down); });
+        hands(app.world(), game.frames, game.seconds * 1000,
+              [&](engine::Key key, bool down) { recorder.key(keys, key, down); });
         const engine::Duration delta = recorder.frame(frame_ms[game.frames % frame_ms.size()]);
         // A frame that starts a token settles every frame before it (the recorder stays far below
         // its cap here, so the latest token always moves the settled length).
@@ -52,6 +51,16 @@ PlayedGame play(PlayerKind kind, std::uint64_t seed, std::uint64_t max_frames,
         if (call.call == "endGame") game.ended = score_reported;
     }
     return game;
+}
+
+PlayedGame play(PlayerKind kind, std::uint64_t seed, std::uint64_t max_frames,
+                std::span<const double> frame_ms, void (*between_frames)(engine::World&)) {
+    ScriptedPlayer player(kind, seed);
+    return play(
+        [&](engine::World& world, std::uint64_t frame, double now_ms, const SetKey& set) {
+            player.keys(world, frame, now_ms, set);
+        },
+        seed, max_frames, frame_ms, between_frames);
 }
 
 }  // namespace game_testing

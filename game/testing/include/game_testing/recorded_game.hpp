@@ -1,9 +1,10 @@
 #pragma once
-// A whole game played natively by a scripted player and recorded as the module records it, with
+// A whole game played natively by scripted hands and recorded as the module records it, with
 // what the page would have seen: the tests' and benchmarks' source of real recordings.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -43,9 +44,18 @@ inline constexpr std::array<double, 8> uneven_frames = {16.7, 16.6, 16.7, 6.9,
 /// Does nothing to the world between frames.
 void leave_alone(engine::World& world);
 
-/// A game of a player of `kind` (its hands seeded with `seed` too) until it ends or `max_frames`
-/// have run; `between_frames` may change the world before each frame (a recording of such a game
-/// replays only with the same changes).
+/// The keys of the coming frame, from the world as the last frame left it: `frame` counts the frames
+/// so far, `now_ms` the game time they covered.
+using Hands = std::function<void(engine::World& world, std::uint64_t frame, double now_ms,
+                                 const SetKey& set)>;
+
+/// A game of those hands until it ends or `max_frames` have run; `between_frames` may change the
+/// world before each frame (a recording of such a game replays only with the same changes).
+PlayedGame play(const Hands& hands, std::uint64_t seed, std::uint64_t max_frames,
+                std::span<const double> frame_ms = uneven_frames,
+                void (*between_frames)(engine::World&) = leave_alone);
+
+/// A game of a player of `kind`, its hands seeded with the game's seed.
 PlayedGame play(PlayerKind kind, std::uint64_t seed, std::uint64_t max_frames,
                 std::span<const double> frame_ms = uneven_frames,
                 void (*between_frames)(engine::World&) = leave_alone);
