@@ -14,6 +14,8 @@ namespace {
 
 /// Reactions are looked for this long; a player who turns later was busy with something else.
 constexpr std::int64_t reaction_window_nanos = 1'500'000'000;
+/// A reaction counts from rest: no turn key held or changed for this long before.
+constexpr std::int64_t rest_nanos = 300'000'000;
 constexpr double reaction_bin_ms = 1;
 /// A new nearest enemy closer than this to the line of fire needs no turn.
 constexpr float needs_a_turn_rad = 0.1f;
@@ -44,8 +46,9 @@ std::uint8_t turn_key_bit(std::uint8_t key) {
 }
 
 Reactions summary(const Histogram& reactions) {
-    // The upper edge: a median told a little long rather than a little short.
-    return {reactions.count(), reactions.count() ? reactions.quantile(0.5).upper : 0};
+    if (reactions.count() == 0) return {};
+    // The upper edges: reactions told a little long rather than a little short.
+    return {reactions.count(), reactions.quantile(0.5).upper, reactions.quantile(0.75).upper};
 }
 
 }  // namespace
@@ -62,6 +65,10 @@ int HumanSignalMeter::turn_direction() const {
     return left ? 1 : -1;
 }
 
+bool HumanSignalMeter::at_rest() const {
+    return turn_keys_ == 0 && now_nanos_ - turn_keys_changed_nanos_ >= rest_nanos;
+}
+
 void HumanSignalMeter::keys(const Frame& frame) {
     ++frame_;
     now_nanos_ += frame.delta_nanos;
@@ -74,13 +81,15 @@ void HumanSignalMeter::keys(const Frame& frame) {
             ++space_presses_;
             taps_.add(now_nanos_);
         }
-        const std::uint8_t bit = turn_key_bit(transition.key);
-        turn_keys_ = static_cast<std::uint8_t>(transition.down ? turn_keys_ | bit
-                                                               : turn_keys_ & ~bit);
+        if (const std::uint8_t bit = turn_key_bit(transition.key)) {
+            turn_keys_ = static_cast<std::uint8_t>(transition.down ? turn_keys_ | bit
+                                                                   : turn_keys_ & ~bit);
+            turn_keys_changed_nanos_ = now_nanos_;
+        }
     }
     const int after = turn_direction();
     if (after == before) return;
-    if (before != 0) turn_ended(before);
+    if (before != 0 && after == 0) turn_ended(before);
     if (after != 0 && awaited_.active && after == awaited_.direction) {
         const double millis = static_cast<double>(now_nanos_ - awaited_.since_nanos) / 1e6;
         (awaited_.arrival ? arrival_reactions_ : switch_reactions_).add(millis);
@@ -133,8 +142,8 @@ void HumanSignalMeter::look(engine::World& world) {
 
 void HumanSignalMeter::new_nearest(const Sight& seen, bool field_was_empty) {
     const int needed = std::fabs(seen.turn) < needs_a_turn_rad ? 0 : seen.turn > 0 ? 1 : -1;
-    // No turn needed, or one already under way towards it: nothing to react to.
-    if (needed == 0 || needed == turn_direction()) {
+    // No turn needed, or the player not at rest: no reaction to tell.
+    if (needed == 0 || !at_rest()) {
         awaited_.active = false;
         return;
     }

@@ -42,12 +42,14 @@ class HumanSignalMeter {
     };
 
     int turn_direction() const;
+    bool at_rest() const;
     void turn_ended(int direction);
     void new_nearest(const Sight& seen, bool field_was_empty);
 
     std::int64_t now_nanos_ = 0;  ///< end of the latest frame
     std::uint64_t frame_ = 0;     ///< frames so far
     std::uint8_t turn_keys_ = 0;  ///< the four turn keys held, one bit each
+    std::int64_t turn_keys_changed_nanos_ = 0;
     Sight sight_;
     std::uint64_t red_onset_frame_ = 0;  ///< the frame that last turned the aim helper red
     Awaited awaited_;

@@ -10,8 +10,9 @@ namespace {
 // ones cannot reach it.
 
 /// Median simple visual reactions of people lie around 200-250 ms, the fastest around 150 ms; a
-/// sprint start under 100 ms counts as false.
-constexpr double fastest_median_reaction_ms = 100;
+/// sprint start under 100 ms counts as false. Judged on the slowest quarter: a person who guesses
+/// where the next enemy comes and is right half the time does not get three in four that fast.
+constexpr double fastest_reaction_ms = 100;
 constexpr std::uint32_t min_arrivals = 10;
 /// Hardly anyone sustains 10 taps a second; the records of trained button mashers lie near 15.
 constexpr double most_taps_per_second = 15;
@@ -35,10 +36,12 @@ std::string number(const char* format, double value) {
 std::vector<std::string> beyond_a_person(const HumanSignals& signals) {
     std::vector<std::string> reasons;
     if (signals.arrivals.count >= min_arrivals &&
-        signals.arrivals.median_ms < fastest_median_reaction_ms)
+        signals.arrivals.slow_quarter_ms < fastest_reaction_ms)
         reasons.push_back("median reaction " + number("%.0f", signals.arrivals.median_ms) +
                           " ms over " + std::to_string(signals.arrivals.count) +
-                          " enemies arriving on an empty field (people need about 200 ms)");
+                          " enemies arriving on an empty field, three in four within " +
+                          number("%.0f", signals.arrivals.slow_quarter_ms) +
+                          " ms (people need about 200 ms)");
     if (signals.peak_taps_per_second > most_taps_per_second)
         reasons.push_back(number("%.1f", signals.peak_taps_per_second) +
                           " Space presses a second for 3 s (hardly anyone sustains 10)");

@@ -13,12 +13,13 @@
 namespace hexbuster::replay {
 
 /// Reactions to a new nearest enemy: from the frame that first showed it as the nearest until
-/// the first frame whose keys turn the turret towards it. A new nearest that needs no turn, one
-/// the turret already turns towards, and one the player does not turn to within 1.5 s are not
-/// counted.
+/// the first frame whose keys turn the turret towards it. Counted only from rest (no turn key
+/// held or changed in the 300 ms before it showed: a player who keeps turning both ways meets
+/// every target soon), and only when it needs a turn and the player turns to it within 1.5 s.
 struct Reactions {
     std::uint32_t count = 0;
-    double median_ms = 0;  ///< 0 when count is 0
+    double median_ms = 0;        ///< 0 when count is 0
+    double slow_quarter_ms = 0;  ///< three in four reactions took no longer (0 when count is 0)
 };
 
 struct HumanSignals {
@@ -33,7 +34,8 @@ struct HumanSignals {
     /// The most Space presses in any 3 s of game time, a second.
     double peak_taps_per_second = 0;
 
-    /// Turns that ended (a turn key released or the turn reversed) with an enemy on the field.
+    /// Turns that ended (the last turn key released, not a turn reversed) with an enemy on the
+    /// field.
     std::uint32_t turn_stops = 0;
     /// Of those, how many ended in the frame right after the one that turned the aim helper red.
     std::uint32_t stops_on_red_onset = 0;
