@@ -77,14 +77,34 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         JudgedCase{"APersonsGame", [](HumanSignals&) {}, {}},
         JudgedCase{"ReactionsFasterThanAPerson",
-                   [](HumanSignals& s) { s.arrivals = {10, 17, 99}; }, {reaction_99}},
-        JudgedCase{"ReactionsAtTheLimit", [](HumanSignals& s) { s.arrivals = {10, 17, 100}; }, {}},
+                   [](HumanSignals& s) {
+                       s.arrivals = {10, 17, 99};
+                   },
+                   {reaction_99}},
+        JudgedCase{"ReactionsAtTheLimit",
+                   [](HumanSignals& s) {
+                       s.arrivals = {10, 17, 100};
+                   },
+                   {}},
         // Right half the time about where the next one comes: fast halves are not enough.
-        JudgedCase{"AGoodGuesser", [](HumanSignals& s) { s.arrivals = {40, 30, 280}; }, {}},
-        JudgedCase{"TooFewFastReactions", [](HumanSignals& s) { s.arrivals = {9, 17, 17}; }, {}},
+        JudgedCase{"AGoodGuesser",
+                   [](HumanSignals& s) {
+                       s.arrivals = {40, 30, 280};
+                   },
+                   {}},
+        JudgedCase{"TooFewFastReactions",
+                   [](HumanSignals& s) {
+                       s.arrivals = {9, 17, 17};
+                   },
+                   {}},
         // A person may see these coming: never judged, however fast.
-        JudgedCase{"FastSwitchesOnly", [](HumanSignals& s) { s.switches = {400, 17, 17}; }, {}},
-        JudgedCase{"TapsFasterThanAPerson", [](HumanSignals& s) { s.peak_taps_per_second = 15.1; },
+        JudgedCase{"FastSwitchesOnly",
+                   [](HumanSignals& s) {
+                       s.switches = {400, 17, 17};
+                   },
+                   {}},
+        JudgedCase{"TapsFasterThanAPerson",
+                   [](HumanSignals& s) { s.peak_taps_per_second = 15.1; },
                    {taps_15_1}},
         JudgedCase{"TapsAtTheLimit", [](HumanSignals& s) { s.peak_taps_per_second = 15; }, {}},
         JudgedCase{"StopsOnTheRedOnset",
@@ -135,17 +155,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- measuring -------------------------------------------------------------------------------
 
-constexpr hexbuster::replay::Limits generous{std::size_t{64} << 20,
-                                             hexbuster::replay::two_hours_of_steps,
-                                             std::chrono::minutes(5)};
+constexpr hexbuster::replay::Limits generous{
+    std::size_t{64} << 20, hexbuster::replay::two_hours_of_steps, std::chrono::minutes(5)};
 /// Far more frames than any of these games lasts (every one of them ends).
 constexpr std::uint64_t frame_cap = 2'000'000;
 
 constexpr double steady_60hz[] = {1000.0 / 60};
 constexpr double jittery_60hz[] = {16.7, 16.6, 16.7};
 constexpr double steady_144hz[] = {1000.0 / 144};
-const std::array<std::span<const double>, 4> screens = {
-    steady_60hz, jittery_60hz, steady_144hz, game_testing::uneven_frames};
+const std::array<std::span<const double>, 4> screens = {steady_60hz, jittery_60hz, steady_144hz,
+                                                        game_testing::uneven_frames};
 const char* const screen_names[] = {"60 Hz", "60 Hz jittery", "144 Hz", "uneven"};
 
 HumanSignals signals_of(const PlayedGame& game) {
@@ -175,7 +194,8 @@ TEST(HumanSignals, TheFramePerfectPlayerReactsInOneFrameOnAnyScreen) {
     };
     for (const Screen& screen : {Screen{steady_60hz, 17}, Screen{steady_144hz, 7}}) {
         SCOPED_TRACE(screen.reaction_ms);
-        const PlayedGame game = game_testing::play(PlayerKind::FramePerfect, 5, frame_cap, screen.frames);
+        const PlayedGame game =
+            game_testing::play(PlayerKind::FramePerfect, 5, frame_cap, screen.frames);
         ASSERT_TRUE(game.ended);
         const HumanSignals signals = signals_of(game);
         ASSERT_GT(signals.arrivals.count, 0u);
@@ -195,8 +215,9 @@ TEST(HumanSignals, TheFramePerfectPlayerReactsInOneFrameOnAnyScreen) {
 /// Keys by the clock, as a test journey sends them: `pattern(set, round)` every `every_ms` of
 /// game time, with Left held from the start when `hold_left`; a key pressed and released in one
 /// round arrives in one frame, as from a driver's press.
-game_testing::Hands journey(double every_ms, bool hold_left,
-                            std::function<void(const game_testing::SetKey&, int round)> pattern) {
+game_testing::Hands journey(
+    double every_ms, bool hold_left,
+    const std::function<void(const game_testing::SetKey&, int round)>& pattern) {
     return [=, next_ms = 0.0, round = 0](engine::World&, std::uint64_t frame, double now_ms,
                                          const game_testing::SetKey& set) mutable {
         if (frame == 0 && hold_left) set(Key::ArrowLeft, true);
@@ -219,7 +240,7 @@ game_testing::Hands play_page_journey() {
 /// host/tests/desktop/app_session.sh: Left held, `xdotool key space` (down, 12 ms, up) then 0.4 s.
 game_testing::Hands desktop_journey() {
     return [=, next_ms = 0.0, up_ms = -1.0](engine::World&, std::uint64_t frame, double now_ms,
-                                           const game_testing::SetKey& set) mutable {
+                                            const game_testing::SetKey& set) mutable {
         if (frame == 0) set(Key::ArrowLeft, true);
         if (up_ms >= 0 && now_ms >= up_ms) {
             set(Key::Space, false);
@@ -266,8 +287,10 @@ std::vector<Player> corpus_players() {
         players.push_back({std::string(game_testing::kind_name(kind)), person,
                            [kind](std::uint64_t seed) { return of_kind(kind, seed); }, 44});
     }
-    players.push_back({"journey: play page", true, [](std::uint64_t) { return play_page_journey(); }, 8});
-    players.push_back({"journey: desktop window", true, [](std::uint64_t) { return desktop_journey(); }, 8});
+    players.push_back(
+        {"journey: play page", true, [](std::uint64_t) { return play_page_journey(); }, 8});
+    players.push_back(
+        {"journey: desktop window", true, [](std::uint64_t) { return desktop_journey(); }, 8});
     players.push_back({"journey: browser edition, 120 ms a round", true,
                        [](std::uint64_t) { return browser_edition_journey(120); }, 8});
     // The same loop as fast as the browser driver sends it (about 6.5 ms a round in Chromium).
@@ -325,8 +348,8 @@ void print_table(const std::vector<Player>& players, const std::vector<Judgement
     std::printf("\n%-42s %5s %6s %5s | %8s %5s %6s %6s | %9s %9s %9s\n", "player", "games",
                 "beyond", "wrong", "reaction", "taps", "onset", "spread", "arrival", "taps/s",
                 "spread");
-    std::printf("%-42s %5s %6s %5s | %8s %5s %6s %6s | %9s %9s %9s\n", "", "", "", "", "", "",
-                "", "", "median ms", "median", "median °");
+    std::printf("%-42s %5s %6s %5s | %8s %5s %6s %6s | %9s %9s %9s\n", "", "", "", "", "", "", "",
+                "", "median ms", "median", "median °");
     std::size_t false_positives = 0;
     std::size_t false_negatives = 0;
     for (std::size_t p = 0; p < players.size(); ++p) {
@@ -356,9 +379,10 @@ void print_table(const std::vector<Player>& players, const std::vector<Judgement
                     players[p].name.c_str(), games, beyond, wrong, reaction, taps, onset, spread,
                     median(arrival_ms), median(taps_per_second), median(spread_degrees));
     }
-    std::printf("games %zu; false positives (a person's kind judged beyond) %zu, false negatives "
-                "(a script not judged beyond) %zu\n\n",
-                judged.size(), false_positives, false_negatives);
+    std::printf(
+        "games %zu; false positives (a person's kind judged beyond) %zu, false negatives "
+        "(a script not judged beyond) %zu\n\n",
+        judged.size(), false_positives, false_negatives);
 }
 
 TEST(HumanSignals, ACorpusOfScriptsAndPeopleIsJudgedAsItWasPlayed) {

@@ -126,7 +126,8 @@ TEST(Recording, ASettledPrefixNeverChangesAndHoldsExactlyTheFramesBeforeTheLates
     for (std::size_t i = 0; i < written.size(); ++i) {
         writer.add_frame(written[i].delta, written[i].keys);
         // A frame that started a token settled every frame before it.
-        if (writer.settled_size() != settled.back().length) settled.push_back({writer.settled_size(), i});
+        if (writer.settled_size() != settled.back().length)
+            settled.push_back({writer.settled_size(), i});
     }
     const Bytes full = writer.bytes();
     ASSERT_GT(settled.size(), 100u);
@@ -138,7 +139,8 @@ TEST(Recording, ASettledPrefixNeverChangesAndHoldsExactlyTheFramesBeforeTheLates
     Frame frame;
     std::size_t frames = 0;
     do {
-        if (const auto boundary = reader.frame_boundary()) boundaries.push_back({*boundary, frames});
+        if (const auto boundary = reader.frame_boundary())
+            boundaries.push_back({*boundary, frames});
         ++frames;
     } while (reader.next(frame) == RecordingReader::Next::Frame);
     for (const Settled& s : settled) {
@@ -156,12 +158,14 @@ TEST(Recording, ASettledPrefixNeverChangesAndHoldsExactlyTheFramesBeforeTheLates
     for (const Settled& s : {settled[settled.size() / 3], settled[settled.size() / 2]}) {
         SCOPED_TRACE(s.length);
         std::vector<Frame> read;
-        ASSERT_EQ(read_all(with_frame_data(Bytes(full.begin() + hexbuster::replay::header_size,
-                                                 full.begin() + static_cast<std::ptrdiff_t>(s.length))),
-                           &read),
-                  "");
+        ASSERT_EQ(
+            read_all(with_frame_data(Bytes(full.begin() + hexbuster::replay::header_size,
+                                           full.begin() + static_cast<std::ptrdiff_t>(s.length))),
+                     &read),
+            "");
         ASSERT_EQ(read.size(), s.frames);
-        for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i].delta_nanos, written[i].delta);
+        for (std::size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(read[i].delta_nanos, written[i].delta);
     }
 }
 

@@ -121,7 +121,8 @@ TEST(Replay, TellsTheStepsAtEachCheckpoint) {
         EXPECT_NEAR(static_cast<double>(game.checkpoints[i].steps - game.checkpoints[i - 1].steps),
                     600, 30);
     Observations asked;
-    for (const auto& checkpoint : game.checkpoints) asked.prefix_lengths.push_back(checkpoint.length);
+    for (const auto& checkpoint : game.checkpoints)
+        asked.prefix_lengths.push_back(checkpoint.length);
 
     const Outcome outcome = replayed(game.recording, generous, asked);
     ASSERT_EQ(outcome.steps_at_prefixes.size(), game.checkpoints.size());
@@ -178,8 +179,7 @@ TEST(Replay, APrefixLengthOffTheFrameBoundariesIsNotAnswered) {
     const Outcome outcome = replayed(recording, generous, asked);
     const std::uint64_t all = outcome.fixed_steps;
     using Steps = std::optional<std::uint64_t>;
-    EXPECT_EQ(outcome.steps_at_prefixes,
-              (std::vector<Steps>{all, {}, {}, {}, {}, 0, {}, {}, all}));
+    EXPECT_EQ(outcome.steps_at_prefixes, (std::vector<Steps>{all, {}, {}, {}, {}, 0, {}, {}, all}));
 }
 
 TEST(Replay, AGameOnAnotherThreadDoesNotTakeOverThisThreadsBridge) {
@@ -344,7 +344,8 @@ TEST(Replay, TheModulesSettledLengthsAreFrameBoundariesTheNativeReplayAgreesWith
         // The settled bytes never changed after: the whole recording begins with them.
         EXPECT_EQ(hexbuster::replay::crc32({recording.data(), settled}),
                   checkpoints[i]["crc"].get<std::uint32_t>());
-        ASSERT_TRUE(outcome.steps_at_prefixes[i].has_value()) << "not a frame boundary: " << settled;
+        ASSERT_TRUE(outcome.steps_at_prefixes[i].has_value())
+            << "not a frame boundary: " << settled;
         // They hold the frames played by then but those of the latest token (one frame and a
         // run of at most 15), and replay on their own to the steps the whole replay answered.
         const Bytes prefix = prefix_of(recording, settled);

@@ -12,15 +12,16 @@ class Histogram {
   public:
     /// Bins of `width` from `low` up to `high`; a value outside counts in the nearest end bin.
     Histogram(double low, double high, double width)
-        : low_(low), width_(width), bins_(static_cast<std::size_t>(std::ceil((high - low) / width))) {}
+        : low_(low),
+          width_(width),
+          bins_(static_cast<std::size_t>(std::ceil((high - low) / width))) {}
 
     void add(double value) {
         const double at = std::floor((value - low_) / width_);
         // Negated so that a value that is not a number lands in the first bin.
-        const auto bin = !(at > 0) ? std::size_t{0}
-                         : at >= static_cast<double>(bins_.size())
-                             ? bins_.size() - 1
-                             : static_cast<std::size_t>(at);
+        const auto bin = !(at > 0)                                 ? std::size_t{0}
+                         : at >= static_cast<double>(bins_.size()) ? bins_.size() - 1
+                                                                   : static_cast<std::size_t>(at);
         ++bins_[bin];
         ++count_;
     }

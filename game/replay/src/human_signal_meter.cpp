@@ -82,8 +82,8 @@ void HumanSignalMeter::keys(const Frame& frame) {
             taps_.add(now_nanos_);
         }
         if (const std::uint8_t bit = turn_key_bit(transition.key)) {
-            turn_keys_ = static_cast<std::uint8_t>(transition.down ? turn_keys_ | bit
-                                                                   : turn_keys_ & ~bit);
+            turn_keys_ =
+                static_cast<std::uint8_t>(transition.down ? turn_keys_ | bit : turn_keys_ & ~bit);
             turn_keys_changed_nanos_ = now_nanos_;
         }
     }
@@ -159,9 +159,9 @@ HumanSignals HumanSignalMeter::signals() const {
     signals.turn_stops = turn_stops_;
     signals.stops_on_red_onset = stops_on_red_onset_;
     // The outer edges: a spread told a little wide rather than a little narrow.
-    signals.stop_spread_rad = stop_angles_.count()
-                                  ? stop_angles_.quantile(0.75).upper - stop_angles_.quantile(0.25).lower
-                                  : 0;
+    signals.stop_spread_rad =
+        stop_angles_.count() ? stop_angles_.quantile(0.75).upper - stop_angles_.quantile(0.25).lower
+                             : 0;
     return signals;
 }
 

@@ -11,8 +11,7 @@ class PeakRate {
   public:
     static constexpr std::int64_t slot_nanos = 100'000'000;
     static constexpr std::size_t window_slots = 30;
-    static constexpr double window_seconds =
-        static_cast<double>(window_slots * slot_nanos) / 1e9;
+    static constexpr double window_seconds = static_cast<double>(window_slots * slot_nanos) / 1e9;
 
     /// One event at `at_nanos`; times never go back.
     void add(std::int64_t at_nanos) {

@@ -134,8 +134,8 @@ std::variant<Header, Refusal> read_header(std::span<const std::uint8_t> recordin
     }
 }
 
-std::variant<Outcome, Refusal> replay(std::span<const std::uint8_t> recording,
-                                      const Limits& limits, const Observations& observations) {
+std::variant<Outcome, Refusal> replay(std::span<const std::uint8_t> recording, const Limits& limits,
+                                      const Observations& observations) {
     try {
         return run(recording, limits, observations);
     } catch (const std::bad_alloc&) {

@@ -43,7 +43,8 @@ void HumanHands::keys(const Sight& sight, std::uint64_t frame, double now_ms, co
 }
 
 void HumanHands::turn(const Sight& sight, double now_ms, const SetKey& set) {
-    const bool needs_turn = sight.enemy && !sight.in_line && std::fabs(sight.turn) > close_enough_rad;
+    const bool needs_turn =
+        sight.enemy && !sight.in_line && std::fabs(sight.turn) > close_enough_rad;
     switch (turning_) {
         case Turning::Watching:
             if (!needs_turn) return;
@@ -73,8 +74,8 @@ void HumanHands::turn(const Sight& sight, double now_ms, const SetKey& set) {
             turning_ = Turning::Holding;
             return;
         case Turning::Holding: {
-            const bool done = now_ms >= until_ms_ ||
-                              (traits_.stops_on_red && (sight.in_line || !sight.enemy));
+            const bool done =
+                now_ms >= until_ms_ || (traits_.stops_on_red && (sight.in_line || !sight.enemy));
             if (!done) return;
             set(direction_ > 0 ? Key::ArrowLeft : Key::ArrowRight, false);
             // The turret coasts on a little; a person looks again once it has.

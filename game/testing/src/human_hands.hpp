@@ -35,7 +35,7 @@ class HumanHands {
 
     Turning turning_ = Turning::Watching;
     engine::Entity target_;
-    int direction_ = 0;  ///< +1 left, -1 right, while holding
+    int direction_ = 0;    ///< +1 left, -1 right, while holding
     double until_ms_ = 0;  ///< when the current reaction, hold or settling ends
 
     bool saw_in_line_ = false;

@@ -56,11 +56,9 @@ PlayedGame play(const Hands& hands, std::uint64_t seed, std::uint64_t max_frames
 PlayedGame play(PlayerKind kind, std::uint64_t seed, std::uint64_t max_frames,
                 std::span<const double> frame_ms, void (*between_frames)(engine::World&)) {
     ScriptedPlayer player(kind, seed);
-    return play(
-        [&](engine::World& world, std::uint64_t frame, double now_ms, const SetKey& set) {
-            player.keys(world, frame, now_ms, set);
-        },
-        seed, max_frames, frame_ms, between_frames);
+    return play([&](engine::World& world, std::uint64_t frame, double now_ms,
+                    const SetKey& set) { player.keys(world, frame, now_ms, set); },
+                seed, max_frames, frame_ms, between_frames);
 }
 
 }  // namespace game_testing

@@ -1,7 +1,7 @@
 #pragma once
 // How the inputs of a recorded game relate to what the game showed, measured while it is replayed,
-// and whether a person could have played so. A score proves what the rules give for the inputs; these
-// signals tell a moderator whether the inputs came from a person's eyes and hands.
+// and whether a person could have played so. A score proves what the rules give for the inputs;
+// these signals tell a moderator whether the inputs came from a person's eyes and hands.
 //
 // Times are game time (the frames' recorded lengths). A key recorded in a frame counts as pressed
 // at that frame's end, the latest moment it can have happened, so a measured reaction is never

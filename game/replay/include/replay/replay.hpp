@@ -76,7 +76,7 @@ std::variant<Header, Refusal> read_header(std::span<const std::uint8_t> recordin
 /// Runs the whole recording through the game, once, measuring what `observations` asks on the
 /// way. Refuses a malformed recording, one made by other rules, and one that breaks a limit; a
 /// recording that stops before the game ends is an Outcome with `ended` false.
-std::variant<Outcome, Refusal> replay(std::span<const std::uint8_t> recording,
-                                      const Limits& limits, const Observations& observations = {});
+std::variant<Outcome, Refusal> replay(std::span<const std::uint8_t> recording, const Limits& limits,
+                                      const Observations& observations = {});
 
 }  // namespace hexbuster::replay

@@ -44,8 +44,8 @@ inline constexpr std::array<double, 8> uneven_frames = {16.7, 16.6, 16.7, 6.9,
 /// Does nothing to the world between frames.
 void leave_alone(engine::World& world);
 
-/// The keys of the coming frame, from the world as the last frame left it: `frame` counts the frames
-/// so far, `now_ms` the game time they covered.
+/// The keys of the coming frame, from the world as the last frame left it: `frame` counts the
+/// frames so far, `now_ms` the game time they covered.
 using Hands = std::function<void(engine::World& world, std::uint64_t frame, double now_ms,
                                  const SetKey& set)>;
 

@@ -20,7 +20,7 @@ struct Sight {
     engine::Entity nearest;
     float turn = 0;        ///< radians to turn to face the nearest, counter-clockwise positive
     bool in_line = false;  ///< the aim helper shows an enemy in the line of fire
-    int bullets = 0;
+    std::int8_t bullets = 0;
 };
 Sight look(engine::World& world);
 
@@ -38,9 +38,9 @@ enum class PlayerKind : std::uint8_t {
     DelayedPerfectStops,  ///< human delays of 150-400 ms, but a turn stops the frame it sees red
     MachineTapping,       ///< turns as HumanLimited, taps Space every other frame while in line
 };
-inline constexpr std::array player_kinds = {
-    PlayerKind::FramePerfect, PlayerKind::HumanLimited, PlayerKind::QuickHuman,
-    PlayerKind::DelayedPerfectStops, PlayerKind::MachineTapping};
+inline constexpr std::array player_kinds = {PlayerKind::FramePerfect, PlayerKind::HumanLimited,
+                                            PlayerKind::QuickHuman, PlayerKind::DelayedPerfectStops,
+                                            PlayerKind::MachineTapping};
 std::string_view kind_name(PlayerKind kind);
 
 class HumanHands;
