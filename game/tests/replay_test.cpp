@@ -295,20 +295,28 @@ Bytes from_base64(const std::string& text) {
     return bytes;
 }
 
-/// A game the module played and recorded in WebAssembly under Node, as a page would, once.
-const sim_process::Result& module_game() {
+/// What the page saw of a game the module played and recorded in WebAssembly under Node (played
+/// once); nothing, with the test failed, when the module is missing or the game did not run.
+std::optional<nlohmann::json> module_game() {
+    if (!std::filesystem::exists(test_paths::game_wasm)) {
+        ADD_FAILURE() << test_paths::game_wasm
+                      << " is missing: build the wasm preset first (scripts/build)";
+        return std::nullopt;
+    }
     static const sim_process::Result played = sim_process::run(
         {HEXBUSTER_NODE, std::string(test_paths::game_source_dir) + "/tests/node/play_recorded.mjs",
          test_paths::game_wasm, "77", std::to_string(frame_cap)});
-    return played;
+    if (played.exit_code != 0) {
+        ADD_FAILURE() << played.err;
+        return std::nullopt;
+    }
+    return played.json();
 }
 
 TEST(Replay, AGameRecordedByTheModuleInWebAssemblyReplaysNativelyToTheSameEnd) {
-    ASSERT_TRUE(std::filesystem::exists(test_paths::game_wasm))
-        << test_paths::game_wasm << " is missing: build the wasm preset first (scripts/build)";
-    const auto& played = module_game();
-    ASSERT_EQ(played.exit_code, 0) << played.err;
-    const auto page = played.json();
+    const auto played = module_game();
+    ASSERT_TRUE(played);
+    const nlohmann::json& page = *played;
     EXPECT_EQ(page["identity"].get<std::string>(), hexbuster::replay::rules_identity());
     ASSERT_TRUE(page["ended"].get<bool>()) << "the scripted player must lose within the cap";
     ASSERT_GT(page["score"].get<std::uint32_t>(), 50u);
@@ -322,11 +330,9 @@ TEST(Replay, AGameRecordedByTheModuleInWebAssemblyReplaysNativelyToTheSameEnd) {
 }
 
 TEST(Replay, TheModulesSettledLengthsAreFrameBoundariesTheNativeReplayAgreesWith) {
-    ASSERT_TRUE(std::filesystem::exists(test_paths::game_wasm))
-        << test_paths::game_wasm << " is missing: build the wasm preset first (scripts/build)";
-    const auto& played = module_game();
-    ASSERT_EQ(played.exit_code, 0) << played.err;
-    const auto page = played.json();
+    const auto played = module_game();
+    ASSERT_TRUE(played);
+    const nlohmann::json& page = *played;
     EXPECT_EQ(page["settledBeforeStart"].get<std::uint32_t>(), 0u);
     const Bytes recording = from_base64(page["recording"].get<std::string>());
     const auto& checkpoints = page["checkpoints"];
