@@ -15,6 +15,7 @@
 #include <numbers>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game_testing/recorded_game.hpp"
@@ -207,6 +208,27 @@ TEST(HumanSignals, TheFramePerfectPlayerReactsInOneFrameOnAnyScreen) {
         // Every other frame at most, and it does tap that fast for 3 s.
         EXPECT_LE(signals.peak_taps_per_second, 1000 / screen.frames[0] / 2 + 0.5);
         EXPECT_GT(signals.peak_taps_per_second, 20);
+    }
+}
+
+TEST(HumanSignals, AStopTheFrameAfterRedCountsOnlyWhenSoonerThanAPersonReacts) {
+    // The script lets go the frame after it sees red: 17 ms after on a 60 Hz screen; on a screen
+    // of 4 frames a second that frame comes 250 ms after, as a person's release would.
+    constexpr double four_a_second[] = {250};
+    for (const auto& [frames, on_onset] :
+         {std::pair{std::span<const double>(steady_60hz), true},
+          std::pair{std::span<const double>(four_a_second), false}}) {
+        SCOPED_TRACE(frames[0]);
+        const PlayedGame game =
+            game_testing::play(PlayerKind::DelayedPerfectStops, 7, frame_cap, frames);
+        ASSERT_TRUE(game.ended);
+        const HumanSignals signals = signals_of(game);
+        ASSERT_GT(signals.turn_stops, 20u);
+        if (on_onset) {
+            EXPECT_GT(signals.stops_on_red_onset, signals.turn_stops * 9 / 10);
+        } else {
+            EXPECT_EQ(signals.stops_on_red_onset, 0u);
+        }
     }
 }
 

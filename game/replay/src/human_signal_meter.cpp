@@ -16,6 +16,9 @@ namespace {
 constexpr std::int64_t reaction_window_nanos = 1'500'000'000;
 /// A reaction counts from rest: no turn key held or changed for this long before.
 constexpr std::int64_t rest_nanos = 300'000'000;
+/// A turn let go in the frame after the aim helper turned red counts as on its onset only when it
+/// came sooner than this after: on a slow screen a person's release lands in the next frame too.
+constexpr std::int64_t onset_within_nanos = 100'000'000;
 constexpr double reaction_bin_ms = 1;
 /// A new nearest enemy closer than this to the line of fire needs no turn.
 constexpr float needs_a_turn_rad = 0.1f;
@@ -102,7 +105,9 @@ void HumanSignalMeter::turn_ended(int direction) {
     ++turn_stops_;
     // Positive while the turn still falls short of the nearest enemy, negative once past it.
     stop_angles_.add(static_cast<double>(sight_.turn) * direction);
-    if (red_onset_frame_ != 0 && red_onset_frame_ + 1 == frame_) ++stops_on_red_onset_;
+    if (red_onset_frame_ != 0 && red_onset_frame_ + 1 == frame_ &&
+        now_nanos_ - red_onset_nanos_ < onset_within_nanos)
+        ++stops_on_red_onset_;
 }
 
 void HumanSignalMeter::look(engine::World& world) {
@@ -132,7 +137,10 @@ void HumanSignalMeter::look(engine::World& world) {
         seen.turn = std::remainder(std::atan2(at.y, at.x) - facing, 2 * std::numbers::pi_v<float>);
     }
 
-    if (seen.red && !sight_.red) red_onset_frame_ = frame_;
+    if (seen.red && !sight_.red) {
+        red_onset_frame_ = frame_;
+        red_onset_nanos_ = now_nanos_;
+    }
     if (!seen.enemy)
         awaited_.active = false;
     else if (!sight_.enemy || seen.nearest != sight_.nearest)

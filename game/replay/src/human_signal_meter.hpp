@@ -52,6 +52,7 @@ class HumanSignalMeter {
     std::int64_t turn_keys_changed_nanos_ = 0;
     Sight sight_;
     std::uint64_t red_onset_frame_ = 0;  ///< the frame that last turned the aim helper red
+    std::int64_t red_onset_nanos_ = 0;   ///< and its end
     Awaited awaited_;
 
     Histogram arrival_reactions_;

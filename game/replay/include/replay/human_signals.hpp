@@ -37,7 +37,8 @@ struct HumanSignals {
     /// Turns that ended (the last turn key released, not a turn reversed) with an enemy on the
     /// field.
     std::uint32_t turn_stops = 0;
-    /// Of those, how many ended in the frame right after the one that turned the aim helper red.
+    /// Of those, how many ended in the frame right after the one that turned the aim helper red,
+    /// sooner after it than a person reacts (under 100 ms).
     std::uint32_t stops_on_red_onset = 0;
     /// Interquartile range of the angle still to turn to the nearest enemy when a turn ended, in
     /// radians: how alike the turns stop (0 when none ended).
