@@ -36,6 +36,18 @@ for attempt in 1 2 3; do
 done
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The backend stand-in ($backend, a script) on the port built into the fixture host
+# ($backend_port), as the coprocess BACKEND whose output the test reads; its first line is the
+# port once it listens, or why it cannot.
+start_backend() {
+  coproc BACKEND { exec python3 "$backend" "$backend_port" 2>&1; }
+  backend_pid=$BACKEND_PID
+  local listening=""
+  read -r -t 30 listening <&"${BACKEND[0]}" || true
+  [[ "$listening" == "$backend_port" ]] ||
+    fail "the backend stand-in cannot listen on $backend_port: $listening"
+}
 # "r,g,b" of one pixel of a screenshot.
 pixel() { convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:; }
 position() { xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p'; }

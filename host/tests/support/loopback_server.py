@@ -144,6 +144,11 @@ def leave_with_the_test(test=os.getppid()):
 
 
 threading.Thread(target=leave_with_the_test, daemon=True).start()
-server = ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1]) if len(sys.argv) > 1 else 0), Handler)
+try:
+    server = ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1]) if len(sys.argv) > 1 else 0), Handler)
+except OSError as error:
+    # The first line is the port a test waits for: here it says why there is none.
+    print("cannot listen: %s" % error, flush=True)
+    sys.exit(1)
 print(server.server_address[1], flush=True)
 server.serve_forever()
