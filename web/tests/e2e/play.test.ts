@@ -6,6 +6,7 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { seedAccount, useAppSession } from "./fixtures/appSession";
 import { windowSizes, type AppWindow } from "./fixtures/browser";
+import { aimUntilTheEnd, watchTheField } from "./fixtures/aimingPlayer";
 import { createHostFetch } from "./fixtures/hostFetch";
 import { ownProfile } from "./fixtures/ownProfile";
 import { todayAsShown } from "./fixtures/verifiedRun";
@@ -148,7 +149,7 @@ async function storedUser(app: AppWindow): Promise<{ username: string; topScore:
  * Fires and turns until the troll faces get through and the jumpscare ends the game; the page then
  * goes home (with word of a held run in its address, which home then drops).
  */
-async function playToTheEnd(app: AppWindow, timeout = 150_000) {
+async function playToTheEnd(app: AppWindow) {
   await app.page.locator("#game-canvas").waitFor();
   await app.page.keyboard.down("ArrowLeft");
   const firing = setInterval(
@@ -156,7 +157,7 @@ async function playToTheEnd(app: AppWindow, timeout = 150_000) {
     120,
   );
   try {
-    await app.page.waitForURL((url) => url.pathname === "/home", { timeout });
+    await app.page.waitForURL((url) => url.pathname === "/home", { timeout: 150_000 });
   } finally {
     clearInterval(firing);
   }
@@ -361,9 +362,17 @@ describe("ranked games: the backend records only what it has seen played", () =>
     const username = freshName("slow");
     const app = await openPlayPage(username, async (app) => {
       await app.context.addInitScript(halfSpeedClock);
+      await app.context.addInitScript(watchTheField);
     });
-    // The game lasts twice as long on the wall clock as it says.
-    await playToTheEnd(app, 300_000);
+    // Slow motion shows over several checkpoints: a game that lasts, aimed. On the wall clock it
+    // lasts twice as long as it says.
+    await app.page.locator("#game-canvas").waitFor();
+    let home = false;
+    const leaving = app.page
+      .waitForURL((url) => url.pathname === "/home", { timeout: 500_000 })
+      .then(() => (home = true));
+    await aimUntilTheEnd(app.page, () => home);
+    await leaving;
     const finalScore = (await storedUser(app)).topScore;
 
     const toast = app.page.locator(".toast-div--review");
@@ -389,7 +398,7 @@ describe("ranked games: the backend records only what it has seen played", () =>
     // Nobody else learns of it.
     const others = await (await fetch(`${userUrl(username)}/profile`)).json();
     expect(others).not.toHaveProperty("heldRuns");
-  }, 420_000);
+  }, 600_000);
 
   it("plays an unranked game from a local seed when no ticket can be had, and says so once", async () => {
     const username = freshName("unranked");
