@@ -119,7 +119,7 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     await textShows(tab, "Top score");
     // With a verified game the player has a row on the board; after the reload the page still
     // knows whose it is.
-    await playVerifiedRun(backend.url, { username, password: "secret1" });
+    await playVerifiedRun(backend, { username, password: "secret1" });
     await tab.goto(`${backend.url}/home/leaderboard`);
     await waitUntil(
       tab,
@@ -135,7 +135,7 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
   test("refuses a wrong password, then logs in to the profile with its verified game", async () => {
     const username = freshName("bea");
     await seedAccount(backend.url, { username, password });
-    const { score } = await playVerifiedRun(backend.url, { username, password });
+    const { score } = await playVerifiedRun(backend, { username, password });
     const tab = await open("/login");
     await logIn(tab, username, "wrong123");
     await waitUntil(tab, `document.querySelector("[role=alert]")?.textContent`, "a refusal");
