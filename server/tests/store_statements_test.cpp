@@ -85,6 +85,9 @@ const std::vector<Step> steps{
     {Statement::insert_run, {"run-3", 3, "3", 120, 300}, {}, 1},
     {Statement::insert_run, {"run-4", 3, "4", 130, 400}, {}, 1},
     {Statement::count_game, {3}, {}, 1},
+    // The tickets taken since a moment: how many, and when the first of them was.
+    {Statement::recent_tickets, {3, 105}, {{"3", "110"}}},
+    {Statement::recent_tickets, {3, 130}, {{"0", "0"}}},
     {Statement::drop_expired_runs, {3, 150}, {}, 1},
     {Statement::drop_oldest_open_runs, {3, 2}, {}, 1},
     {Statement::find_run, {"run-1"}, {}},

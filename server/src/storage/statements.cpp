@@ -55,6 +55,9 @@ constexpr std::array statements{
                   "DELETE FROM sessions WHERE expires_at <= $1"},
     StatementText{Statement::lock_user, "lock_user",
                   "SELECT verified_score FROM users WHERE id = $1", true},
+    StatementText{Statement::recent_tickets, "recent_tickets",
+                  "SELECT count(*), coalesce(min(issued_at), 0) FROM runs WHERE user_id = $1 AND "
+                  "issued_at > $2"},
     StatementText{Statement::drop_expired_runs, "drop_expired_runs",
                   "DELETE FROM runs WHERE user_id = $1 AND expires_at <= $2"},
     StatementText{Statement::drop_oldest_open_runs, "drop_oldest_open_runs",

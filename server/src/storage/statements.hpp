@@ -28,6 +28,7 @@ enum class Statement {
     purge_expired_sessions,
     // Runs
     lock_user,
+    recent_tickets,
     drop_expired_runs,
     drop_oldest_open_runs,
     insert_run,
