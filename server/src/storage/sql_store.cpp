@@ -126,10 +126,14 @@ void SqlStore::open_run(UserId user, const RunTicket& ticket, std::size_t max_op
 std::optional<RunRecord> SqlStore::find_run(std::string_view run_id) {
     const auto found = read(Statement::find_run, {run_id});
     if (found.empty()) return std::nullopt;
-    RunRecord run{found.integer(0, 0), seed_from_text(found.text(0, 1)), found.integer(0, 2), {}};
-    if (!found.is_null(0, 3)) {
-        run.spent = SpentRun{static_cast<std::uint32_t>(found.integer(0, 3)), found.text(0, 4),
-                             static_cast<std::uint32_t>(found.integer(0, 5))};
+    RunRecord run{found.integer(0, 0),
+                  seed_from_text(found.text(0, 1)),
+                  found.integer(0, 2),
+                  found.integer(0, 3),
+                  {}};
+    if (!found.is_null(0, 4)) {
+        run.spent = SpentRun{static_cast<std::uint32_t>(found.integer(0, 4)), found.text(0, 5),
+                             static_cast<std::uint32_t>(found.integer(0, 6))};
     }
     return run;
 }

@@ -70,8 +70,8 @@ constexpr std::array statements{
     StatementText{Statement::count_game, "count_game",
                   "UPDATE users SET games_played = games_played + 1 WHERE id = $1"},
     StatementText{Statement::find_run, "find_run",
-                  "SELECT user_id, seed, expires_at, spent_score, spent_digest, spent_top_score "
-                  "FROM runs WHERE run_id = $1"},
+                  "SELECT user_id, seed, issued_at, expires_at, spent_score, spent_digest, "
+                  "spent_top_score FROM runs WHERE run_id = $1"},
     StatementText{Statement::spend_run, "spend_run",
                   "UPDATE runs SET spent_score = $1, spent_digest = $2, spent_top_score = $3 "
                   "WHERE run_id = $4 AND user_id = $5 AND spent_score IS NULL"},

@@ -91,7 +91,8 @@ struct SpentRun {
 struct RunRecord {
     UserId user = 0;
     std::uint64_t seed = 0;
-    std::int64_t expires_at = 0;
+    std::int64_t issued_at = 0;   // Unix seconds
+    std::int64_t expires_at = 0;  // Unix seconds
     std::optional<SpentRun> spent;
 };
 
