@@ -94,9 +94,9 @@ const std::vector<Step> steps{
     {Statement::find_run,
      {"run-3"},
      {{"3", "3", "120", "300", std::nullopt, std::nullopt, std::nullopt}}},
-    {Statement::spend_run, {700, "digest-3", 700, "run-3", 1}, {}, 0},
-    {Statement::spend_run, {700, "digest-3", 700, "run-3", 3}, {}, 1},
-    {Statement::spend_run, {800, "digest-3b", 800, "run-3", 3}, {}, 0},
+    {Statement::spend_run, {700, "digest-3", 700, "run-3", 1, 20000}, {}, 0},
+    {Statement::spend_run, {700, "digest-3", 700, "run-3", 3, 20000}, {}, 1},
+    {Statement::spend_run, {800, "digest-3b", 800, "run-3", 3, 30000}, {}, 0},
     {Statement::find_run, {"run-3"}, {{"3", "3", "120", "300", "700", "digest-3", "700"}}},
     // Verified scores: the unverified top score only ever rises.
     {Statement::raise_verified_score, {700, 3}, {}, 1},

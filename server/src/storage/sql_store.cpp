@@ -149,7 +149,7 @@ std::optional<std::uint32_t> SqlStore::spend_run(UserId user, const VerifiedRun&
         const std::uint32_t top = better ? run.score : *best;
         if (connection
                 ->run(Statement::spend_run,
-                      {run.score, run.recording_digest, top, run.run_id, user})
+                      {run.score, run.recording_digest, top, run.run_id, user, run.game_ms})
                 .changed() != 1)
             return std::nullopt;
         if (better) {

@@ -73,8 +73,8 @@ constexpr std::array statements{
                   "SELECT user_id, seed, issued_at, expires_at, spent_score, spent_digest, "
                   "spent_top_score FROM runs WHERE run_id = $1"},
     StatementText{Statement::spend_run, "spend_run",
-                  "UPDATE runs SET spent_score = $1, spent_digest = $2, spent_top_score = $3 "
-                  "WHERE run_id = $4 AND user_id = $5 AND spent_score IS NULL"},
+                  "UPDATE runs SET spent_score = $1, spent_digest = $2, spent_top_score = $3, "
+                  "game_ms = $6 WHERE run_id = $4 AND user_id = $5 AND spent_score IS NULL"},
     StatementText{Statement::raise_verified_score, "raise_verified_score",
                   "UPDATE users SET verified_score = $1, top_score = CASE WHEN top_score > $1 "
                   "THEN top_score ELSE $1 END WHERE id = $2"},

@@ -105,6 +105,8 @@ struct VerifiedRun {
     std::string recorded_at;  // ISO 8601 UTC
     std::string recording;    // base64
     std::string recording_digest;
+    std::int64_t issued_at = 0;  // the ticket's, Unix seconds
+    std::int64_t game_ms = 0;    // the game's length in game time: fixed steps / 60
 };
 
 struct BestRun {
