@@ -97,6 +97,14 @@ const std::vector<Step> steps{
     {Statement::spend_run, {700, "digest-3", 700, "run-3", 1, 20000}, {}, 0},
     {Statement::spend_run, {700, "digest-3", 700, "run-3", 3, 20000}, {}, 1},
     {Statement::spend_run, {800, "digest-3b", 800, "run-3", 3, 30000}, {}, 0},
+    // Accepted games of one player overlapping in time beyond a tolerance: run-3 was played from
+    // 120 s to 140 s.
+    {Statement::overlapping_run, {3, "run-4", 130000, 150000, 3000}, {{"run-3"}}},
+    {Statement::overlapping_run, {3, "run-4", 100000, 123001, 3000}, {{"run-3"}}},
+    {Statement::overlapping_run, {3, "run-4", 137000, 150000, 3000}, {}},
+    {Statement::overlapping_run, {3, "run-4", 100000, 123000, 3000}, {}},
+    {Statement::overlapping_run, {3, "run-3", 130000, 150000, 3000}, {}},
+    {Statement::overlapping_run, {1, "run-4", 130000, 150000, 3000}, {}},
     {Statement::find_run, {"run-3"}, {{"3", "3", "120", "300", "700", "digest-3", "700"}}},
     // Verified scores: the unverified top score only ever rises.
     {Statement::raise_verified_score, {700, 3}, {}, 1},

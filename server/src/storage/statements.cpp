@@ -75,6 +75,15 @@ constexpr std::array statements{
     StatementText{Statement::spend_run, "spend_run",
                   "UPDATE runs SET spent_score = $1, spent_digest = $2, spent_top_score = $3, "
                   "game_ms = $6 WHERE run_id = $4 AND user_id = $5 AND spent_score IS NULL"},
+    // Runs are intervals [issued, issued + game time] in milliseconds; $3..$4 is the new one's, and
+    // an overlap is the later start to the earlier end. Runs spent before game times were kept have
+    // none and overlap nothing.
+    StatementText{
+        Statement::overlapping_run, "overlapping_run",
+        "SELECT run_id FROM runs WHERE user_id = $1 AND run_id <> $2 AND spent_score IS NOT NULL "
+        "AND game_ms IS NOT NULL AND (CASE WHEN issued_at * 1000 + game_ms < $4 THEN "
+        "issued_at * 1000 + game_ms ELSE $4 END) - (CASE WHEN issued_at * 1000 > $3 THEN "
+        "issued_at * 1000 ELSE $3 END) > $5 LIMIT 1"},
     StatementText{Statement::raise_verified_score, "raise_verified_score",
                   "UPDATE users SET verified_score = $1, top_score = CASE WHEN top_score > $1 "
                   "THEN top_score ELSE $1 END WHERE id = $2"},

@@ -35,6 +35,7 @@ enum class Statement {
     count_game,
     find_run,
     spend_run,
+    overlapping_run,
     raise_verified_score,
     keep_best_run,
     lock_run,
