@@ -126,6 +126,9 @@ const std::vector<Step> steps{
     // Achievements: earned once per player, and remembered per run with whether it was new.
     {Statement::lock_run, {"run-4"}, {{"1"}}},
     {Statement::lock_run, {"run-1"}, {}},
+    // Checkpoints: one per prefix length of a run, gone with the run.
+    {Statement::insert_checkpoint, {"run-4", 100, "digest-a", 5000}, {}, 1},
+    {Statement::insert_checkpoint, {"run-4", 250, "digest-b", 7500}, {}, 1},
     {Statement::first_run_achievement, {"run-4", 2}, {}},
     {Statement::record_achievement, {3, 2}, {}, 1},
     {Statement::record_achievement, {3, 2}, {}, 0},

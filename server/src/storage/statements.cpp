@@ -98,6 +98,9 @@ constexpr std::array statements{
                   "WHERE run_id = $1 AND achievement = $2"},
     StatementText{Statement::record_run_achievement, "record_run_achievement",
                   "INSERT INTO run_achievements (run_id, achievement, newly) VALUES ($1, $2, $3)"},
+    StatementText{Statement::insert_checkpoint, "insert_checkpoint",
+                  "INSERT INTO checkpoints (run_id, length, sha256, arrived_at_ms) "
+                  "VALUES ($1, $2, $3, $4)"},
     StatementText{Statement::best_run, "best_run",
                   "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
                   "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON "

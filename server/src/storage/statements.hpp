@@ -41,6 +41,7 @@ enum class Statement {
     lock_run,
     first_run_achievement,
     record_run_achievement,
+    insert_checkpoint,
     best_run,
     profile,
     // Health
