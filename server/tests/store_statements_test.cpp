@@ -129,6 +129,8 @@ const std::vector<Step> steps{
     // Checkpoints: one per prefix length of a run, gone with the run.
     {Statement::insert_checkpoint, {"run-4", 100, "digest-a", 5000}, {}, 1},
     {Statement::insert_checkpoint, {"run-4", 250, "digest-b", 7500}, {}, 1},
+    {Statement::last_checkpoint, {"run-4"}, {{"2", "250", "7500"}}},
+    {Statement::last_checkpoint, {"run-3"}, {{"0", "0", "0"}}},
     {Statement::first_run_achievement, {"run-4", 2}, {}},
     {Statement::record_achievement, {3, 2}, {}, 1},
     {Statement::record_achievement, {3, 2}, {}, 0},

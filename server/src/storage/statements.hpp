@@ -42,6 +42,7 @@ enum class Statement {
     first_run_achievement,
     record_run_achievement,
     insert_checkpoint,
+    last_checkpoint,
     best_run,
     profile,
     // Health
