@@ -131,6 +131,10 @@ const std::vector<Step> steps{
     {Statement::insert_checkpoint, {"run-4", 250, "digest-b", 7500}, {}, 1},
     {Statement::last_checkpoint, {"run-4"}, {{"2", "250", "7500"}}},
     {Statement::last_checkpoint, {"run-3"}, {{"0", "0", "0"}}},
+    {Statement::run_checkpoints,
+     {"run-4"},
+     {{"100", "digest-a", "5000"}, {"250", "digest-b", "7500"}}},
+    {Statement::run_checkpoints, {"run-3"}, {}},
     {Statement::first_run_achievement, {"run-4", 2}, {}},
     {Statement::record_achievement, {3, 2}, {}, 1},
     {Statement::record_achievement, {3, 2}, {}, 0},
@@ -147,6 +151,7 @@ const std::vector<Step> steps{
     // Expired runs go at start, and their achievements with them.
     {Statement::purge_expired_runs, {299}, {}, 0},
     {Statement::purge_expired_runs, {400}, {}, 2},
+    {Statement::run_checkpoints, {"run-4"}, {}},
     {Statement::first_run_achievement, {"run-4", 2}, {}},
     // The schema's version is the highest recorded.
     {Statement::set_schema_version, {99}, {}, 1},

@@ -104,6 +104,9 @@ constexpr std::array statements{
     StatementText{Statement::last_checkpoint, "last_checkpoint",
                   "SELECT count(*), coalesce(max(length), 0), coalesce(max(arrived_at_ms), 0) "
                   "FROM checkpoints WHERE run_id = $1"},
+    StatementText{Statement::run_checkpoints, "run_checkpoints",
+                  "SELECT length, sha256, arrived_at_ms FROM checkpoints WHERE run_id = $1 "
+                  "ORDER BY length"},
     StatementText{Statement::best_run, "best_run",
                   "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
                   "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON "

@@ -43,6 +43,7 @@ enum class Statement {
     record_run_achievement,
     insert_checkpoint,
     last_checkpoint,
+    run_checkpoints,
     best_run,
     profile,
     // Health
