@@ -123,9 +123,6 @@ const std::vector<Step> steps{
     {Statement::profile, {3}, {{"2026-01-02T00:00:00Z", "1", "500", "2026-01-04T00:00:00Z"}}},
     {Statement::profile, {2}, {{"2020-01-02T00:00:00Z", "0", std::nullopt, ""}}},
     {Statement::profile, {99}, {}},
-    // Achievements: earned once per player, and remembered per run with whether it was new.
-    {Statement::lock_run, {"run-4"}, {{"1"}}},
-    {Statement::lock_run, {"run-1"}, {}},
     // Checkpoints: one per prefix length of a run, gone with the run.
     {Statement::insert_checkpoint, {"run-4", 100, "digest-a", 5000}, {}, 1},
     {Statement::insert_checkpoint, {"run-4", 250, "digest-b", 7500}, {}, 1},
@@ -135,6 +132,9 @@ const std::vector<Step> steps{
      {"run-4"},
      {{"100", "digest-a", "5000"}, {"250", "digest-b", "7500"}}},
     {Statement::run_checkpoints, {"run-3"}, {}},
+    // Achievements: earned once per player, and remembered per run with whether it was new.
+    {Statement::lock_run, {"run-4"}, {{"1"}}},
+    {Statement::lock_run, {"run-1"}, {}},
     {Statement::first_run_achievement, {"run-4", 2}, {}},
     {Statement::record_achievement, {3, 2}, {}, 1},
     {Statement::record_achievement, {3, 2}, {}, 0},
