@@ -148,6 +148,15 @@ const std::vector<Step> steps{
     {Statement::achievements, {2}, {}},
     {Statement::count_players, {}, {{"3"}}},
     {Statement::count_achievements, {}, {{"2", "2"}, {"5", "1"}}},
+    // Held runs: kept with their reasons beyond their tickets (run-5's is gone already).
+    {Statement::keep_held_run,
+     {"run-4", 3, "4", "rules-1", 650, "2026-01-05T00:00:00Z", "recording-4"},
+     {},
+     1},
+    {Statement::keep_held_run,
+     {"run-5", 3, "5", "rules-1", 640, "2026-01-06T00:00:00Z", "recording-5"},
+     {},
+     1},
     // Expired runs go at start, and their achievements with them.
     {Statement::purge_expired_runs, {299}, {}, 0},
     {Statement::purge_expired_runs, {400}, {}, 2},

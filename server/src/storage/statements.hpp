@@ -44,6 +44,7 @@ enum class Statement {
     insert_checkpoint,
     last_checkpoint,
     run_checkpoints,
+    keep_held_run,
     best_run,
     profile,
     // Health
