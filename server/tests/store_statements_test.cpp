@@ -157,6 +157,9 @@ const std::vector<Step> steps{
      {"run-5", 3, "5", "rules-1", 640, "2026-01-06T00:00:00Z", "recording-5"},
      {},
      1},
+    {Statement::keep_held_reason, {"run-4", 0, "unpaced", "too few checkpoints"}, {}, 1},
+    {Statement::keep_held_reason, {"run-4", 1, "signals", "median reaction 17 ms"}, {}, 1},
+    {Statement::keep_held_reason, {"run-5", 0, "slow_motion", "half speed"}, {}, 1},
     // Expired runs go at start, and their achievements with them.
     {Statement::purge_expired_runs, {299}, {}, 0},
     {Statement::purge_expired_runs, {400}, {}, 2},

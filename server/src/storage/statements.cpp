@@ -110,6 +110,9 @@ constexpr std::array statements{
     StatementText{Statement::keep_held_run, "keep_held_run",
                   "INSERT INTO held_runs (run_id, user_id, seed, rules_identity, score, "
                   "recorded_at, recording) VALUES ($1, $2, $3, $4, $5, $6, $7)"},
+    StatementText{Statement::keep_held_reason, "keep_held_reason",
+                  "INSERT INTO held_reasons (run_id, position, code, detail) "
+                  "VALUES ($1, $2, $3, $4)"},
     StatementText{Statement::best_run, "best_run",
                   "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
                   "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON "

@@ -45,6 +45,7 @@ enum class Statement {
     last_checkpoint,
     run_checkpoints,
     keep_held_run,
+    keep_held_reason,
     best_run,
     profile,
     // Health
