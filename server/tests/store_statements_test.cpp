@@ -160,6 +160,10 @@ const std::vector<Step> steps{
     {Statement::keep_held_reason, {"run-4", 0, "unpaced", "too few checkpoints"}, {}, 1},
     {Statement::keep_held_reason, {"run-4", 1, "signals", "median reaction 17 ms"}, {}, 1},
     {Statement::keep_held_reason, {"run-5", 0, "slow_motion", "half speed"}, {}, 1},
+    {Statement::held_reasons,
+     {"run-4"},
+     {{"unpaced", "too few checkpoints"}, {"signals", "median reaction 17 ms"}}},
+    {Statement::held_reasons, {"run-3"}, {}},
     // Expired runs go at start, and their achievements with them.
     {Statement::purge_expired_runs, {299}, {}, 0},
     {Statement::purge_expired_runs, {400}, {}, 2},

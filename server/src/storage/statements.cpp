@@ -113,6 +113,8 @@ constexpr std::array statements{
     StatementText{Statement::keep_held_reason, "keep_held_reason",
                   "INSERT INTO held_reasons (run_id, position, code, detail) "
                   "VALUES ($1, $2, $3, $4)"},
+    StatementText{Statement::held_reasons, "held_reasons",
+                  "SELECT code, detail FROM held_reasons WHERE run_id = $1 ORDER BY position"},
     StatementText{Statement::best_run, "best_run",
                   "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
                   "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON "

@@ -46,6 +46,7 @@ enum class Statement {
     run_checkpoints,
     keep_held_run,
     keep_held_reason,
+    held_reasons,
     best_run,
     profile,
     // Health
