@@ -115,6 +115,13 @@ constexpr std::array statements{
                   "VALUES ($1, $2, $3, $4)"},
     StatementText{Statement::held_reasons, "held_reasons",
                   "SELECT code, detail FROM held_reasons WHERE run_id = $1 ORDER BY position"},
+    // The player's newest $2 held runs, a row per reason.
+    StatementText{Statement::held_runs, "held_runs",
+                  "SELECT held_runs.run_id, held_runs.score, held_runs.recorded_at, "
+                  "held_reasons.code, held_reasons.detail FROM held_runs JOIN held_reasons ON "
+                  "held_reasons.run_id = held_runs.run_id WHERE held_runs.id IN (SELECT id FROM "
+                  "held_runs WHERE user_id = $1 ORDER BY id DESC LIMIT $2) "
+                  "ORDER BY held_runs.id DESC, held_reasons.position"},
     StatementText{Statement::best_run, "best_run",
                   "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
                   "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON "

@@ -47,6 +47,7 @@ enum class Statement {
     keep_held_run,
     keep_held_reason,
     held_reasons,
+    held_runs,
     best_run,
     profile,
     // Health
