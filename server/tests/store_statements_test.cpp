@@ -173,6 +173,11 @@ const std::vector<Step> steps{
      {3, 1},
      {{"run-5", "640", "2026-01-06T00:00:00Z", "slow_motion", "half speed"}}},
     {Statement::held_runs, {1, 10}, {}},
+    // An achievement that run-4 (held) earned first leaves the counts, and stays earned.
+    {Statement::hold_run_achievements, {3, "run-4"}, {{"2"}}},
+    {Statement::hold_run_achievements, {3, "run-4"}, {}},
+    {Statement::count_achievements, {}, {{"2", "1"}, {"5", "1"}}},
+    {Statement::achievements, {3}, {{"2"}, {"5"}}},
     // Expired runs go at start, and their achievements with them.
     {Statement::purge_expired_runs, {299}, {}, 0},
     {Statement::purge_expired_runs, {400}, {}, 2},

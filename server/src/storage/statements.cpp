@@ -41,8 +41,8 @@ constexpr std::array statements{
                   "ON CONFLICT DO NOTHING"},
     StatementText{Statement::count_players, "count_players", "SELECT count(*) FROM users"},
     StatementText{Statement::count_achievements, "count_achievements",
-                  "SELECT achievement, count(*) FROM achievements GROUP BY achievement "
-                  "ORDER BY achievement"},
+                  "SELECT achievement, count(*) FROM achievements WHERE held_by_run IS NULL "
+                  "GROUP BY achievement ORDER BY achievement"},
     StatementText{Statement::open_session, "open_session",
                   "INSERT INTO sessions (token_hash, user_id, expires_at) VALUES ($1, $2, $3)"},
     StatementText{Statement::session_owner, "session_owner",
@@ -122,6 +122,16 @@ constexpr std::array statements{
                   "held_reasons.run_id = held_runs.run_id WHERE held_runs.id IN (SELECT id FROM "
                   "held_runs WHERE user_id = $1 ORDER BY id DESC LIMIT $2) "
                   "ORDER BY held_runs.id DESC, held_reasons.position"},
+    // The achievements a held run earned first, unless a public run of the player reached them
+    // too: they leave the counts until the run is approved.
+    StatementText{
+        Statement::hold_run_achievements, "hold_run_achievements",
+        "UPDATE achievements SET held_by_run = $2 WHERE user_id = $1 AND held_by_run IS "
+        "NULL AND achievement IN (SELECT achievement FROM run_achievements WHERE run_id = "
+        "$2 AND newly) AND achievement NOT IN (SELECT run_achievements.achievement FROM "
+        "run_achievements JOIN runs ON runs.run_id = run_achievements.run_id WHERE "
+        "runs.user_id = $1 AND runs.spent_score IS NOT NULL AND runs.run_id NOT IN "
+        "(SELECT run_id FROM held_runs)) RETURNING achievement"},
     StatementText{Statement::best_run, "best_run",
                   "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
                   "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON "

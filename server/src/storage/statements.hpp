@@ -48,6 +48,7 @@ enum class Statement {
     keep_held_reason,
     held_reasons,
     held_runs,
+    hold_run_achievements,
     best_run,
     profile,
     // Health
