@@ -178,6 +178,12 @@ const std::vector<Step> steps{
     {Statement::hold_run_achievements, {3, "run-4"}, {}},
     {Statement::count_achievements, {}, {{"2", "1"}, {"5", "1"}}},
     {Statement::achievements, {3}, {{"2"}, {"5"}}},
+    // A public run (run-3) that reached it too brings it back; then run-4 holds it no more.
+    {Statement::record_run_achievement, {"run-3", 2, 0}, {}, 1},
+    {Statement::release_run_achievements, {3, "run-3"}, {{"2"}}},
+    {Statement::release_run_achievements, {3, "run-3"}, {}},
+    {Statement::count_achievements, {}, {{"2", "2"}, {"5", "1"}}},
+    {Statement::hold_run_achievements, {3, "run-4"}, {}},
     // Expired runs go at start, and their achievements with them.
     {Statement::purge_expired_runs, {299}, {}, 0},
     {Statement::purge_expired_runs, {400}, {}, 2},

@@ -132,6 +132,11 @@ constexpr std::array statements{
         "run_achievements JOIN runs ON runs.run_id = run_achievements.run_id WHERE "
         "runs.user_id = $1 AND runs.spent_score IS NOT NULL AND runs.run_id NOT IN "
         "(SELECT run_id FROM held_runs)) RETURNING achievement"},
+    // Achievements held back that a public run of the player reached: counted again.
+    StatementText{Statement::release_run_achievements, "release_run_achievements",
+                  "UPDATE achievements SET held_by_run = NULL WHERE user_id = $1 AND held_by_run "
+                  "IS NOT NULL AND achievement IN (SELECT achievement FROM run_achievements WHERE "
+                  "run_id = $2) RETURNING achievement"},
     StatementText{Statement::best_run, "best_run",
                   "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
                   "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON "

@@ -49,6 +49,7 @@ enum class Statement {
     held_reasons,
     held_runs,
     hold_run_achievements,
+    release_run_achievements,
     best_run,
     profile,
     // Health
