@@ -50,6 +50,7 @@ void verified_posts() {
     for (int game = 0; game < 24; ++game) {
         const auto ticket = take_ticket(player, "bench");
         const auto played = play(ticket.seed);
+        pace(player, *database, "bench", ticket, played);
         game_seconds += played.seconds;
         posts.push_back({"/users/bench/score/" + std::to_string(played.score),
                          proof(ticket.run, played.recording)});

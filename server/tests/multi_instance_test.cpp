@@ -55,6 +55,7 @@ TEST_F(SeveralInstances, AWriteOnOneIsOnTheOthersLeaderboard) {
     ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     const auto ticket = take_ticket(alice, "alice");
     const auto game = play(ticket.seed);
+    pace(alice, *database_, "alice", ticket, game);
     ASSERT_EQ(alice
                   .send("POST", "/users/alice/score/" + std::to_string(game.score),
                         proof(ticket.run, game.recording))
@@ -81,6 +82,7 @@ TEST_F(SeveralInstances, ARestartedDatabaseIsReconnectedByEveryInstance) {
     ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     const auto ticket = take_ticket(alice, "alice");
     const auto game = play(ticket.seed);
+    pace(alice, *database_, "alice", ticket, game);
     database_->drop_connections();  // as a restart would: every pooled and listening connection
     EXPECT_EQ(alice
                   .send("POST", "/users/alice/score/" + std::to_string(game.score),

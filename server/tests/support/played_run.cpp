@@ -1,10 +1,27 @@
 #include "support/played_run.hpp"
 
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace hexbuster::testing {
+namespace {
+
+// Between the end of a paced game and the next one placed before it.
+constexpr std::int64_t gap_between_games_s = 10;
+
+// Names and run ids in the tests' SQL are the tests' own: letters, digits, '-' and '_'.
+std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+std::string player_id(const std::string& name) {
+    return "(SELECT id FROM users WHERE username = " + quoted(name) + ")";
+}
+
+}  // namespace
 
 Ticket take_ticket(HttpClient& client, const std::string& name) {
     const auto reply = client.send("POST", "/users/" + name + "/runs");
@@ -39,6 +56,34 @@ std::string base64(const std::vector<std::uint8_t>& bytes) {
 
 std::string proof(const std::string& run, const std::vector<std::uint8_t>& recording) {
     return nlohmann::json{{"run", run}, {"recording", base64(recording)}}.dump();
+}
+
+std::string prefix_sha256(const std::vector<std::uint8_t>& recording, std::size_t length) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(recording.data(), length, digest);
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : digest) {
+        text += hex[byte >> 4];
+        text += hex[byte & 15];
+    }
+    return text;
+}
+
+void pace(HttpClient&, const TestDatabase& database, const std::string& name, const Ticket& ticket,
+          const game_testing::PlayedGame& game, const Pacing& pacing) {
+    const auto wall_seconds = static_cast<std::int64_t>(std::ceil(game.seconds));
+    const auto start = pacing.started_at
+                           ? std::to_string(*pacing.started_at)
+                           : "(SELECT min(issued_at) FROM runs WHERE user_id = " + player_id(name) +
+                                 ") - " + std::to_string(wall_seconds + gap_between_games_s);
+    database.execute("UPDATE runs SET issued_at = " + start +
+                     " WHERE run_id = " + quoted(ticket.run));
+}
+
+void age_tickets(const TestDatabase& database, const std::string& name, std::int64_t seconds) {
+    database.execute("UPDATE runs SET issued_at = issued_at - " + std::to_string(seconds) +
+                     " WHERE user_id = " + player_id(name));
 }
 
 }  // namespace hexbuster::testing

@@ -3,11 +3,14 @@
 // scripted player and recorded as the module records it, then posted as the play page posts it.
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game_testing/recorded_game.hpp"
 #include "support/http_client.hpp"
+#include "support/test_database.hpp"
 
 namespace hexbuster::testing {
 
@@ -26,5 +29,25 @@ std::string base64(const std::vector<std::uint8_t>& bytes);
 
 // The body a run-carrying post sends: {"run", "recording"}.
 std::string proof(const std::string& run, const std::vector<std::uint8_t>& recording);
+
+// Lower-case hex SHA-256 of the recording's first `length` bytes, as the page vouches for them.
+std::string prefix_sha256(const std::vector<std::uint8_t>& recording, std::size_t length);
+
+// How a game is made to look played on the clock.
+struct Pacing {
+    // The ticket's issue (Unix seconds); by default far enough before every other run of the
+    // player for the whole game, so that its games never overlap.
+    std::optional<std::int64_t> started_at;
+};
+
+// A test cannot wait a game's length before posting it, so this makes the run look played live,
+// in the database: the ticket's issue is moved back (see Pacing::started_at). The server's checks
+// then see what they would see of a game played so.
+void pace(HttpClient& client, const TestDatabase& database, const std::string& name,
+          const Ticket& ticket, const game_testing::PlayedGame& game, const Pacing& pacing = {});
+
+// The player's tickets count as taken `seconds` earlier: for tests that take more than the
+// ticket rate allows for reasons of their own.
+void age_tickets(const TestDatabase& database, const std::string& name, std::int64_t seconds);
 
 }  // namespace hexbuster::testing
