@@ -18,6 +18,7 @@
 #include "runs/recording_bytes.hpp"
 #include "runs/run_checks.hpp"
 #include "runs/run_ticket.hpp"
+#include "runs/run_verdict.hpp"
 
 namespace hexbuster::api {
 namespace {
@@ -83,10 +84,10 @@ std::variant<std::vector<std::uint8_t>, http::Response> checked_recording(
 // Replays on the replay pool and answers there with what `verdict` makes of the outcome; 503
 // when the pool is full, 422 when the replay refuses the recording.
 void replay_then(Service& service, std::vector<std::uint8_t> recording,
-                 const http::Respond& respond,
+                 replay::Observations observations, const http::Respond& respond,
                  std::function<http::Response(const replay::Outcome&)> verdict) {
     const bool queued = service.replayer.try_replay(
-        std::move(recording),
+        std::move(recording), std::move(observations),
         [respond, verdict = std::move(verdict)](const runs::ReplayResult& result) {
             answer_failures(respond, [&] {
                 if (const auto* refusal = std::get_if<replay::Refusal>(&result))
@@ -208,7 +209,7 @@ void record_achievement(Service& service, const http::Request& request, const Pa
     }
     auto recording = checked_recording(service, post);
     if (refused(recording, respond)) return;
-    replay_then(service, std::get<std::vector<std::uint8_t>>(std::move(recording)), respond,
+    replay_then(service, std::get<std::vector<std::uint8_t>>(std::move(recording)), {}, respond,
                 [&service, post, achievement](const replay::Outcome& outcome) {
                     if (auto problem = runs::achievement_problem(
                             outcome, achievement, post.run.issued_at, post.arrived_at_ms))
@@ -241,22 +242,25 @@ void record_score(Service& service, const http::Request& request, const PathPara
         respond(spent_answer(*post.run.spent, score, digest));
         return;
     }
-    // The recording must hold what the page vouched for while playing.
-    if (runs::first_unmatched_checkpoint(recording, service.store.checkpoints(post.proof.run_id))) {
+    // The recording must hold what the page vouched for while playing; checked before the
+    // replay, which then tells the game time at each checkpoint.
+    auto checkpoints = service.store.checkpoints(post.proof.run_id);
+    if (runs::first_unmatched_checkpoint(recording, checkpoints)) {
         respond(unprocessable(runs::unmatched_checkpoint_reason));
         return;
     }
-    replay_then(
-        service, recording, respond,
-        [&service, post, score, recording,
-         digest = std::move(digest)](const replay::Outcome& outcome) {
-            if (auto problem = runs::score_problem(outcome, score)) return unprocessable(*problem);
-            const auto played_ms = runs::game_ms(outcome.fixed_steps);
-            if (auto problem =
-                    runs::real_time_problem(played_ms, post.run.issued_at, post.arrived_at_ms))
-                return unprocessable(*problem);
-            return verified_score_answer(service, post, score, recording, digest, played_ms, {});
-        });
+    auto observations = runs::observations_of(checkpoints);
+    replay_then(service, recording, std::move(observations), respond,
+                [&service, post, score, recording, digest = std::move(digest),
+                 checkpoints = std::move(checkpoints)](const replay::Outcome& outcome) {
+                    auto verdict = runs::judge_score(outcome, score, post.run.issued_at,
+                                                     checkpoints, post.arrived_at_ms);
+                    if (const auto* refusal = std::get_if<std::string>(&verdict))
+                        return unprocessable(*refusal);
+                    auto accepted = std::get<runs::AcceptedRun>(std::move(verdict));
+                    return verified_score_answer(service, post, score, recording, digest,
+                                                 accepted.game_ms, std::move(accepted.held));
+                });
 }
 
 void record_checkpoint(Service& service, const http::Request& request, const PathParameters& path,

@@ -33,8 +33,11 @@ std::optional<std::string> achievement_problem(const replay::Outcome& outcome, i
         std::find(outcome.achievements.begin(), outcome.achievements.end(), achievement);
     if (posted == outcome.achievements.end())
         return "the replayed game does not earn this achievement";
-    // The recording so far: its game time bounds the moment the achievement was posted.
-    return real_time_problem(game_ms(outcome.fixed_steps), issued_at, arrived_at_ms);
+    const auto index = static_cast<std::size_t>(posted - outcome.achievements.begin());
+    // The whole recording's game time bounds the moment it was posted from above.
+    const auto steps = index < outcome.achievement_steps.size() ? outcome.achievement_steps[index]
+                                                                : outcome.fixed_steps;
+    return real_time_problem(game_ms(steps), issued_at, arrived_at_ms);
 }
 
 }  // namespace hexbuster::runs

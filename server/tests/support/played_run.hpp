@@ -22,8 +22,11 @@ struct Ticket {
 // POST /users/{name}/runs with the client's session; fails the test unless it is a 201.
 Ticket take_ticket(HttpClient& client, const std::string& name);
 
-// A whole game (or its first `max_frames` frames) played from the seed by a good player.
-game_testing::PlayedGame play(std::uint64_t seed, std::uint64_t max_frames = 2'000'000);
+// A whole game (or its first `max_frames` frames) played from the seed by a player of `kind`:
+// by default one held to a person's limits, whose runs are public.
+game_testing::PlayedGame play(
+    std::uint64_t seed, std::uint64_t max_frames = 2'000'000,
+    game_testing::PlayerKind kind = game_testing::PlayerKind::HumanLimited);
 
 std::string base64(const std::vector<std::uint8_t>& bytes);
 
@@ -38,11 +41,17 @@ struct Pacing {
     // The ticket's issue (Unix seconds); by default far enough before every other run of the
     // player for the whole game, so that its games never overlap.
     std::optional<std::int64_t> started_at;
+    // Game time over wall time: below 1 a slowed clock, above 1 a game running ahead.
+    double speed = 1;
+    // How many of the game's checkpoints the page got through (all by default).
+    std::optional<std::size_t> checkpoints_sent;
 };
 
 // A test cannot wait a game's length before posting it, so this makes the run look played live,
-// in the database: the ticket's issue is moved back (see Pacing::started_at). The server's checks
-// then see what they would see of a game played so.
+// in the database: the ticket's issue is moved back (see Pacing::started_at), and each of the
+// game's checkpoints is posted through the real route (every answer a 204), then its arrival is
+// moved back to when a page playing at `pacing.speed` would have sent it, a little after its game
+// time from the start. The server's checks then see what they would see of a game played so.
 void pace(HttpClient& client, const TestDatabase& database, const std::string& name,
           const Ticket& ticket, const game_testing::PlayedGame& game, const Pacing& pacing = {});
 
