@@ -100,11 +100,13 @@ void replay_then(Service& service, std::vector<std::uint8_t> recording,
 }
 
 http::Response achievement_answer(Service& service, const TicketedPost& post, int achievement) {
-    const auto newly =
+    const auto recorded =
         service.store.record_run_achievement(post.owner.id, post.proof.run_id, achievement);
-    if (!newly) return unprocessable("unknown run: start a new game");
-    if (!*newly) return error_response(http::Status::conflict, "achievement already earned");
-    service.achievement_stats.achievement_earned(achievement);
+    if (!recorded) return unprocessable("unknown run: start a new game");
+    if (!recorded->newly)
+        return error_response(http::Status::conflict, "achievement already earned");
+    // A repeat (the page posts an achievement each time the game reaches it) counts nothing again.
+    if (!recorded->repeated) service.achievement_stats.achievement_earned(achievement);
     return json_response(http::Status::created, {{"id", achievement}});
 }
 

@@ -270,19 +270,19 @@ std::vector<HeldRun> SqlStore::held_runs(UserId user, std::size_t limit) {
     return runs;
 }
 
-std::optional<bool> SqlStore::record_run_achievement(UserId user, std::string_view run_id,
-                                                     int achievement) {
+std::optional<RunAchievement> SqlStore::record_run_achievement(UserId user, std::string_view run_id,
+                                                               int achievement) {
     const auto connection = database_->writer();
-    return in_transaction(*connection, Transaction::write, [&]() -> std::optional<bool> {
+    return in_transaction(*connection, Transaction::write, [&]() -> std::optional<RunAchievement> {
         // The run's lock orders two posts of one run and achievement: the second sees the first.
         if (connection->run(Statement::lock_run, {run_id}).empty()) return std::nullopt;
         const auto first = connection->run(Statement::first_run_achievement, {run_id, achievement});
-        if (!first.empty()) return first.integer(0, 0) != 0;
+        if (!first.empty()) return RunAchievement{first.integer(0, 0) != 0, true};
         const bool newly =
             connection->run(Statement::record_achievement, {user, achievement}).changed() == 1;
         connection->run(Statement::record_run_achievement,
                         {run_id, achievement, std::int64_t{newly}});
-        return newly;
+        return RunAchievement{newly, false};
     });
 }
 

@@ -28,8 +28,8 @@ class SqlStore final : public Store {
                                     const CheckpointBounds& bounds) override;
     std::vector<Checkpoint> checkpoints(std::string_view run_id) override;
     std::vector<HeldRun> held_runs(UserId user, std::size_t limit) override;
-    std::optional<bool> record_run_achievement(UserId user, std::string_view run_id,
-                                               int achievement) override;
+    std::optional<RunAchievement> record_run_achievement(UserId user, std::string_view run_id,
+                                                         int achievement) override;
     std::optional<BestRun> best_run(UserId user) override;
     std::optional<Profile> profile(UserId user) override;
     AchievementCounts achievement_counts() override;

@@ -112,6 +112,13 @@ struct RunRecord {
     std::optional<SpentRun> spent;
 };
 
+// A run's post of an achievement: `newly` when the player earned it with the run's first post of
+// it (false: earned before); a repeat answers the first post's value and is `repeated`.
+struct RunAchievement {
+    bool newly = false;
+    bool repeated = false;
+};
+
 // A run whose replay reached its end report with `score`.
 struct VerifiedRun {
     std::string run_id;
@@ -248,11 +255,11 @@ class Store {
     virtual std::vector<Checkpoint> checkpoints(std::string_view run_id) = 0;
     // The user's newest held runs, at most `limit`.
     virtual std::vector<HeldRun> held_runs(UserId user, std::size_t limit) = 0;
-    // Records a proved achievement once per run: true when it was newly earned by the first
-    // post of this run and achievement, false when already earned then; a repeat answers the
-    // first post's value. Nothing when the run is gone (expired or dropped meanwhile).
-    virtual std::optional<bool> record_run_achievement(UserId user, std::string_view run_id,
-                                                       int achievement) = 0;
+    // Records a proved achievement once per run. Nothing when the run is gone (expired or
+    // dropped meanwhile).
+    virtual std::optional<RunAchievement> record_run_achievement(UserId user,
+                                                                 std::string_view run_id,
+                                                                 int achievement) = 0;
     virtual std::optional<BestRun> best_run(UserId user) = 0;
     // Nothing for an unknown user.
     virtual std::optional<Profile> profile(UserId user) = 0;
