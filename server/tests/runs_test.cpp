@@ -146,7 +146,8 @@ TEST_P(Runs, AnAchievementNeedsARunThatEarnsIt) {
     auto alice = signed_up(port(), "alice");
     auto bob = signed_up(port(), "bob");
     const auto ticket = take_ticket(alice, "alice");
-    const auto game = play(ticket.seed);
+    // Its every game earns more than the first achievement (a person's may not).
+    const auto game = play(ticket.seed, 2'000'000, game_testing::PlayerKind::FramePerfect);
     ASSERT_TRUE(game.ended);
     pace(alice, *database_, "alice", ticket, game);
     int earned = 0;
