@@ -87,6 +87,7 @@ TEST_F(SeveralInstances, TheTicketRateHoldsAcrossInstances) {
     on_second.session_cookie = on_first.session_cookie;
     std::atomic<int> taken = 0;
     std::vector<std::thread> pages;
+    pages.reserve(20);
     for (int page = 0; page < 20; ++page) {
         pages.emplace_back([&, page] {
             HttpClient client = page % 2 == 0 ? on_first : on_second;

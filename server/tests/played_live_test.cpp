@@ -254,6 +254,7 @@ TEST_P(PlayedLive, APlayerTakesAtMostTenTicketsAMinute) {
     std::atomic<int> taken = 0;
     std::atomic<int> throttled = 0;
     std::vector<std::thread> pages;
+    pages.reserve(20);
     for (int page = 0; page < 20; ++page) {
         pages.emplace_back([&] {
             HttpClient same = bob;

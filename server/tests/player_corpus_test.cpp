@@ -47,6 +47,7 @@ TEST_P(PlayerCorpus, FramePerfectHandsAreHeldAndHumanLimitedOnesNever) {
     std::mutex tallies_mutex;
     // One player per kind, all at once: each plays its games one after another, as a person would.
     std::vector<std::thread> players;
+    players.reserve(game_testing::player_kinds.size());
     for (const auto kind : game_testing::player_kinds) {
         players.emplace_back([&, kind] {
             const auto name = "player" + std::to_string(static_cast<int>(kind));

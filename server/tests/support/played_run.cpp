@@ -79,11 +79,10 @@ void pace(HttpClient& client, const TestDatabase& database, const std::string& n
     const auto wall_seconds = static_cast<std::int64_t>(std::ceil(game.seconds / pacing.speed));
     const auto start = pacing.started_at
                            ? std::to_string(*pacing.started_at)
-                           : "(SELECT min(issued_at) FROM runs WHERE user_id = " +
-                                 player_id(name) + ") - " +
-                                 std::to_string(wall_seconds + gap_between_games_s);
-    database.execute("UPDATE runs SET issued_at = " + start + " WHERE run_id = " +
-                     quoted(ticket.run));
+                           : "(SELECT min(issued_at) FROM runs WHERE user_id = " + player_id(name) +
+                                 ") - " + std::to_string(wall_seconds + gap_between_games_s);
+    database.execute("UPDATE runs SET issued_at = " + start +
+                     " WHERE run_id = " + quoted(ticket.run));
     const auto sent = std::min(pacing.checkpoints_sent.value_or(game.checkpoints.size()),
                                game.checkpoints.size());
     for (std::size_t index = 0; index < sent; ++index) {
@@ -99,9 +98,8 @@ void pace(HttpClient& client, const TestDatabase& database, const std::string& n
             static_cast<std::int64_t>(game_ms / pacing.speed) + checkpoint_delay_ms;
         database.execute(
             "UPDATE checkpoints SET arrived_at_ms = (SELECT issued_at FROM runs WHERE run_id = " +
-            quoted(ticket.run) + ") * 1000 + " + std::to_string(arrived_ms) +
-            " WHERE run_id = " + quoted(ticket.run) +
-            " AND length = " + std::to_string(checkpoint.length));
+            quoted(ticket.run) + ") * 1000 + " + std::to_string(arrived_ms) + " WHERE run_id = " +
+            quoted(ticket.run) + " AND length = " + std::to_string(checkpoint.length));
     }
 }
 
