@@ -233,7 +233,7 @@ class Store {
     virtual void open_session(const SessionGrant& grant) = 0;
 
     // Keeps the ticket and counts a game played, unless the user took `rate.tickets` already
-    // within the `rate.window_seconds` before its issue: then nothing changes and the answer is
+    // within the `rate.window_seconds` before it was issued: then nothing changes and the answer is
     // the seconds until one more may be taken. Drops the user's expired tickets, and the oldest
     // unspent ones beyond `max_open - 1`, in the same transaction.
     virtual std::optional<std::int64_t> open_run(UserId user, const RunTicket& ticket,

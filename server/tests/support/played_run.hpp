@@ -38,8 +38,8 @@ std::string prefix_sha256(const std::vector<std::uint8_t>& recording, std::size_
 
 // How a game is made to look played on the clock.
 struct Pacing {
-    // The ticket's issue (Unix seconds); by default far enough before every other run of the
-    // player for the whole game, so that its games never overlap.
+    // When the ticket was issued (Unix seconds); by default far enough before every other run of
+    // the player for the whole game, so that its games never overlap.
     std::optional<std::int64_t> started_at;
     // Game time over wall time: below 1 a slowed clock, above 1 a game running ahead.
     double speed = 1;
@@ -48,8 +48,8 @@ struct Pacing {
 };
 
 // A test cannot wait a game's length before posting it, so this makes the run look played live,
-// in the database: the ticket's issue is moved back (see Pacing::started_at), and each of the
-// game's checkpoints is posted through the real route (every answer a 204), then its arrival is
+// in the database: the ticket's issuing time is moved back (see Pacing::started_at), and each of
+// the game's checkpoints is posted through the real route (every answer a 204), then its arrival is
 // moved back to when a page playing at `pacing.speed` would have sent it, a little after its game
 // time from the start. The server's checks then see what they would see of a game played so.
 void pace(HttpClient& client, const TestDatabase& database, const std::string& name,
