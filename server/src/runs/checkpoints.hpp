@@ -14,9 +14,9 @@
 
 namespace hexbuster::runs {
 
-// The page sends one about every 10 s of game time. One a 2 s at most per run keeps a page that
-// misbehaves from filling the table; 1,024 cover a game of the longest replayed length (two hours)
-// at that pace with room to spare.
+// The page sends one about every 10 s of game time. At most one every 2 s per run keeps a page
+// that misbehaves from filling the table; 1,024 cover a game of the longest replayed length (two
+// hours) at the page's pace with room to spare.
 inline constexpr storage::CheckpointBounds checkpoint_bounds{2000, 1024};
 
 // {"length": n, "sha256": "<64 hex>"} and a little room.

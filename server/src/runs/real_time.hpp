@@ -21,7 +21,7 @@ std::int64_t game_ms(std::uint64_t steps);
 inline constexpr std::int64_t real_time_slack_ms = 3000;
 inline constexpr double real_time_slack_share = 0.02;
 
-// Nothing when `game_ms` of game time fits between the ticket's issue (`issued_at`, Unix seconds)
+// Nothing when `game_ms` of game time fits between the ticket's issuing (`issued_at`, Unix seconds)
 // and the moment the server saw that much played (`seen_at_ms`, Unix milliseconds), within the
 // tolerance; else the reason, for the player.
 std::optional<std::string> real_time_problem(std::int64_t game_ms, std::int64_t issued_at,
