@@ -211,7 +211,11 @@ void record_achievement(Service& service, const http::Request& request, const Pa
     }
     auto recording = checked_recording(service, post);
     if (refused(recording, respond)) return;
-    replay_then(service, std::get<std::vector<std::uint8_t>>(std::move(recording)), {}, respond,
+    // An achievement post is judged by its real time alone: the run's score post weighs the signs
+    // of a person over the whole game.
+    replay::Observations no_signals{.prefix_lengths = {}, .human_signals = false};
+    replay_then(service, std::get<std::vector<std::uint8_t>>(std::move(recording)),
+                std::move(no_signals), respond,
                 [&service, post, achievement](const replay::Outcome& outcome) {
                     if (auto problem = runs::achievement_problem(
                             outcome, achievement, post.run.issued_at, post.arrived_at_ms))
