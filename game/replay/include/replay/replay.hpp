@@ -42,7 +42,8 @@ struct Observations {
     /// A length counts bytes from the start of the recording, header included, never the checksum
     /// (what RecordingWriter::settled_size answers).
     std::vector<std::size_t> prefix_lengths;
-    /// Whether to measure HumanSignals; off only to time a replay without them.
+    /// Whether to measure HumanSignals; off where nothing judges them (an achievement post, a
+    /// benchmark's baseline).
     bool human_signals = true;
 };
 
