@@ -384,8 +384,13 @@ describe("ranked games: the backend records only what it has seen played", () =>
     expect(new URL(app.page.url()).search).toBe("");
     const held = app.page.getByRole("group").filter({ hasText: "Under review :" });
     await held.getByText(`${finalScore} pt on ${todayAsShown()}`, { exact: true }).waitFor();
+    // A picture at home's size, once the toast has slid into place.
     mkdirSync(screenshotDir, { recursive: true });
     await app.page.setViewportSize(windowSizes.home);
+    await app.page.waitForFunction(() => {
+      const box = document.querySelector(".toastify")?.getBoundingClientRect();
+      return box !== undefined && Math.abs(innerHeight - 15 - box.bottom) < 1;
+    });
     await app.page.screenshot({ path: `${screenshotDir}/held-run-home-700x850.png` });
 
     // Recorded and verified, but off the board and not watchable; the player's own profile says why.
