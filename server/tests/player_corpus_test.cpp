@@ -24,7 +24,13 @@ namespace {
 using Json = nlohmann::json;
 using game_testing::PlayerKind;
 
+// ThreadSanitizer slows a replay more than tenfold: under it the corpus is a sample of every kind,
+// enough to take each path of the posts; the plain build and AddressSanitizer play it whole.
+#if defined(__SANITIZE_THREAD__)
+constexpr int games_per_kind = 4;
+#else
 constexpr int games_per_kind = 40;
+#endif
 
 struct KindTally {
     int games = 0;
@@ -95,7 +101,7 @@ TEST_P(PlayerCorpus, FramePerfectHandsAreHeldAndHumanLimitedOnesNever) {
     EXPECT_EQ(human.public_runs, games_per_kind) << "a person's hands are never held";
     int total = 0;
     for (const auto& [kind, tally] : tallies) total += tally.games;
-    EXPECT_GE(total, 200);
+    EXPECT_EQ(total, games_per_kind * static_cast<int>(game_testing::player_kinds.size()));
 }
 
 HEXBUSTER_ON_EVERY_BACKEND(PlayerCorpus);
