@@ -103,10 +103,11 @@ describe("when a checkpoint goes out", () => {
     expect(sent).toHaveLength(1);
   });
 
-  it("sends nothing for a recording that stopped growing", async () => {
+  it("sends nothing for a recording that stopped growing, and reads it once an interval", async () => {
     const sent: Checkpoint[] = [];
+    let reads = 0;
     const schedule = new CheckpointSchedule(
-      () => new Uint8Array(64),
+      () => (reads++, new Uint8Array(64)),
       async (checkpoint) => void sent.push(checkpoint),
       lengthDigest,
     );
@@ -115,6 +116,7 @@ describe("when a checkpoint goes out", () => {
       await settle();
     }
     expect(sent.map((checkpoint) => checkpoint.length)).toEqual([64]);
+    expect(reads).toBe(6);
   });
 });
 

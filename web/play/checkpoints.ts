@@ -42,9 +42,10 @@ export class CheckpointSchedule {
   frameRan(gameTimeMs: number) {
     if (this.stopped || this.inFlight || gameTimeMs < this.dueAtMs) return;
     if (this.sent >= mostCheckpoints) return;
+    // Due again in 10 s whatever comes of this one: the settled part is a copy of up to megabytes.
+    this.dueAtMs = gameTimeMs + checkpointEveryMs;
     const settled = this.settledRecording();
     if (settled.length <= this.coveredLength) return;
-    this.dueAtMs = gameTimeMs + checkpointEveryMs;
     this.coveredLength = settled.length;
     this.sent += 1;
     this.inFlight = true;
