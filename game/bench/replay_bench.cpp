@@ -1,12 +1,14 @@
 // Replays of recorded games: how many times faster than real time a replay runs on one core
 // (counter x_real_time), and how many bytes a minute of play takes in a recording
 // (bytes_per_minute). Typical games are whole games of a scripted good player on screens of
-// several rates. The marathon is that player's hour with its health topped up before every frame,
-// as the marathon test plays it: a replay cannot top up health, so its hour is timed by playing the
-// decoded frames into the game on the headless platform with the same top-up (which also keeps
-// draw lists and logs: a lower bound of the replay's speed).
-// With HEXBUSTER_RECORDINGS_OUT set, each recording is also written there as
-// <name>.<seconds of play>.hbr, for the bench script to compress.
+// several rates, each replayed twice: as the server replays a posted run (human signals measured,
+// the page's checkpoints asked: "signals") and with the score alone ("score_only", the replay as
+// it was before it measured signals). The marathon is that player's hour with its health topped up
+// before every frame, as the marathon test plays it: a replay cannot top up health, so its hour is
+// timed by playing the decoded frames into the game on the headless platform with the same top-up
+// (which also keeps draw lists and logs: a lower bound of the replay's speed). With
+// HEXBUSTER_RECORDINGS_OUT set, each recording is also written there as <name>.<seconds of
+// play>.hbr, for the bench script to compress.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,14 +55,16 @@ void report(benchmark::State& state, const game_testing::PlayedGame& game) {
     state.counters["ended"] = game.ended ? 1 : 0;
 }
 
-void replay_game(benchmark::State& state, const std::string& name, std::uint64_t seed,
-                 std::uint64_t max_frames, std::span<const double> frames) {
-    const auto game = game_testing::play(seed, max_frames, frames);
-    write_out(name, game);
+void replay_game(benchmark::State& state, const game_testing::PlayedGame& game, bool signals) {
     const hexbuster::replay::Limits limits{
         std::size_t{64} << 20, hexbuster::replay::two_hours_of_steps, std::chrono::minutes(10)};
+    hexbuster::replay::Observations observations;
+    observations.human_signals = signals;
+    if (signals)
+        for (const auto& checkpoint : game.checkpoints)
+            observations.prefix_lengths.push_back(checkpoint.length);
     for (auto _ : state) {
-        auto outcome = hexbuster::replay::replay(game.recording, limits);
+        auto outcome = hexbuster::replay::replay(game.recording, limits, observations);
         if (!std::holds_alternative<hexbuster::replay::Outcome>(outcome)) {
             state.SkipWithError(std::get<hexbuster::replay::Refusal>(outcome).reason.c_str());
             break;
@@ -117,13 +121,16 @@ void register_all() {
         const double frame_ms = c.frames[0];
         const auto max_frames = static_cast<std::uint64_t>(
             static_cast<double>(c.minutes * minute_of_frames_at_60hz) * (1000.0 / 60) / frame_ms);
-        benchmark::RegisterBenchmark(("replay/" + std::string(c.name)).c_str(),
-                                     [c, max_frames](benchmark::State& state) {
-                                         replay_game(state, c.name, c.seed, max_frames, c.frames);
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->Iterations(3);
+        auto game = std::make_shared<const game_testing::PlayedGame>(
+            game_testing::play(c.seed, max_frames, c.frames));
+        write_out(c.name, *game);
+        for (const bool signals : {false, true})
+            benchmark::RegisterBenchmark(
+                ("replay/" + std::string(c.name) + (signals ? "/signals" : "/score_only")).c_str(),
+                [game, signals](benchmark::State& state) { replay_game(state, *game, signals); })
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->Iterations(5);
     }
     benchmark::RegisterBenchmark("replay/marathon/60hz_1h", marathon)
         ->Unit(benchmark::kMillisecond)

@@ -16,6 +16,8 @@ export interface GameExports {
   hb_sound_ended(playback: number): void;
   /** The run so far: a little-endian u32 byte length, then that many bytes. */
   hb_recording(): number;
+  /** How many leading bytes of that run later frames never change (the checksum never); 0 before hb_start. */
+  hb_recording_settled(): number;
   /** A NUL-terminated lower-case hex digest of the game's rules. */
   hb_rules_identity(): number;
   hb_alloc(length: number): number;

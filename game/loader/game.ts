@@ -5,6 +5,7 @@ import { readDrawList } from "./drawList";
 import { bytesAt, cStringAt, type GameExports } from "./exports";
 import { GuardedModule } from "./guardedModule";
 import { FrameRecord } from "./frameIntervals";
+import { gameDeltaOf } from "./gameClock";
 import { createImports, HeldBridgeCalls, type GameBridge } from "./imports";
 import { instantiate } from "./instantiate";
 import { Media } from "./media";
@@ -21,6 +22,11 @@ export type GameStart = { seed: bigint } | { watch: Uint8Array };
 export interface RecordedRun {
   /** The run so far, as the module records it: the proof the backend replays. */
   recording(): Uint8Array;
+  /**
+   * The leading part of `recording()` that later frames never change (the frames before the
+   * latest one, the header included, never the checksum): what a checkpoint vouches for.
+   */
+  settledRecording(): Uint8Array<ArrayBuffer>;
   /** The digest of this build's rules, in lower-case hex. */
   rulesIdentity(): string;
 }
@@ -71,6 +77,7 @@ export async function loadGame(options: LoadOptions): Promise<LoadedGame> {
   const held = new HeldBridgeCalls();
   const run: RecordedRun = {
     recording: () => recordingOf(module.exports),
+    settledRecording: () => settledRecordingOf(module.exports),
     rulesIdentity: () => cStringAt(module.exports, module.exports.hb_rules_identity()),
   };
   // The module calls the bridge only from its game, which starts once the bridge is known.
@@ -104,7 +111,16 @@ export async function loadGame(options: LoadOptions): Promise<LoadedGame> {
     canvas.focus();
 
     const painter = new CanvasPainter(canvas, context, media);
-    const ended = driveFrames(module, painter, media, held, watching, options.report);
+    const frameRan = (gameTimeMs: number) => {
+      try {
+        bridge?.frameRan?.(gameTimeMs);
+      } catch (error) {
+        console.error(
+          `game: the page's frame report failed: ${error instanceof Error ? error.message : error}`,
+        );
+      }
+    };
+    const ended = driveFrames(module, painter, media, held, watching, frameRan, options.report);
     return { ...run, ended };
   };
   return { start };
@@ -117,12 +133,14 @@ function driveFrames(
   media: Media,
   held: HeldBridgeCalls,
   watching: boolean,
+  frameRan: (gameTimeMs: number) => void,
   report: ((line: string) => void) | undefined,
 ): Promise<void> {
   const tell = report ?? ((line: string) => console.info(line));
   const frames = new FrameRecord();
   return new Promise<void>((done) => {
     let previous: number | null = null;
+    let gameTimeMs = 0;
     let shown = false;
     let reportedAt = 0;
     const report = () => tell(`hexbuster:frames ${frames.summary()}`);
@@ -147,6 +165,10 @@ function driveFrames(
         }
       }
       held.release();
+      if (list) {
+        gameTimeMs += gameDeltaOf(delta);
+        frameRan(gameTimeMs);
+      }
       if (shown && now - reportedAt >= reportEveryMs) {
         reportedAt = now;
         report();
@@ -209,10 +231,20 @@ function watch(module: GuardedModule, recording: Uint8Array) {
   if (answer !== 1) throw new Error("game: the module did not start the recorded run");
 }
 
-function recordingOf(exports: GameExports): Uint8Array {
+/** The recording in the module's memory, valid until the next call into the module. */
+function recordedBytes(exports: GameExports): Uint8Array<ArrayBuffer> {
   const pointer = exports.hb_recording();
   const length = new DataView(exports.memory.buffer).getUint32(pointer, true);
-  return bytesAt(exports, pointer + 4, length).slice();
+  return bytesAt(exports, pointer + 4, length);
+}
+
+function recordingOf(exports: GameExports): Uint8Array {
+  return recordedBytes(exports).slice();
+}
+
+function settledRecordingOf(exports: GameExports): Uint8Array<ArrayBuffer> {
+  const recording = recordedBytes(exports);
+  return recording.slice(0, Math.min(exports.hb_recording_settled(), recording.length));
 }
 
 function seedWords(seed: bigint): [number, number] {

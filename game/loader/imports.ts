@@ -3,11 +3,16 @@ import type { GuardedModule } from "./guardedModule";
 import type { Media } from "./media";
 import type { PageImports } from "./pageImports";
 
-/** The three functions of the page the game reports to; arguments arrive as unsigned integers. */
+/** The page's functions the game reports to; the module's arguments arrive as unsigned integers. */
 export interface GameBridge {
   postAchievement(id: number): void;
   updateScore(score: number): void;
   endGame(): void;
+  /**
+   * Called by the loader, not the module: after every frame the game ran (its bridge calls
+   * already made), with the game time run so far in ms, each frame's delta as the module ran it.
+   */
+  frameRan?(gameTimeMs: number): void;
 }
 
 const logLevels = ["info", "warn", "error"] as const;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -111,6 +112,61 @@ TEST(Recording, ReadsBackEveryFrameWithItsDeltaAndKeys) {
     }
     // Mostly one screen length with few keys: well under two bytes a frame.
     EXPECT_LT(bytes.size(), written.size() * 2);
+}
+
+TEST(Recording, ASettledPrefixNeverChangesAndHoldsExactlyTheFramesBeforeTheLatestToken) {
+    // Plausible frames include runs (the latest token lengthened in place) and frames with keys.
+    const auto written = plausible_frames(3000);
+    RecordingWriter writer(some_identity(), seed);
+    struct Settled {
+        std::size_t length;
+        std::size_t frames;  ///< written before it
+    };
+    std::vector<Settled> settled{{writer.settled_size(), 0}};
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        writer.add_frame(written[i].delta, written[i].keys);
+        // A frame that started a token settled every frame before it.
+        if (writer.settled_size() != settled.back().length)
+            settled.push_back({writer.settled_size(), i});
+    }
+    const Bytes full = writer.bytes();
+    ASSERT_GT(settled.size(), 100u);
+    EXPECT_EQ(settled.front().length, hexbuster::replay::header_size);
+
+    // The reader reaches a frame boundary at every settled length, after exactly those frames.
+    auto reader = std::get<RecordingReader>(RecordingReader::open(full));
+    std::vector<Settled> boundaries;
+    Frame frame;
+    std::size_t frames = 0;
+    do {
+        if (const auto boundary = reader.frame_boundary())
+            boundaries.push_back({*boundary, frames});
+        ++frames;
+    } while (reader.next(frame) == RecordingReader::Next::Frame);
+    for (const Settled& s : settled) {
+        SCOPED_TRACE(s.length);
+        const auto found = std::find_if(boundaries.begin(), boundaries.end(),
+                                        [&](const Settled& b) { return b.length == s.length; });
+        ASSERT_NE(found, boundaries.end());
+        EXPECT_EQ(found->frames, s.frames);
+    }
+    // The last boundary is the end of the frames, never the checksum.
+    EXPECT_EQ(boundaries.back().length, full.size() - 4);
+
+    // A settled prefix with a checksum of its own is a recording of exactly its frames, as they
+    // were written: later frames did not change its bytes.
+    for (const Settled& s : {settled[settled.size() / 3], settled[settled.size() / 2]}) {
+        SCOPED_TRACE(s.length);
+        std::vector<Frame> read;
+        ASSERT_EQ(
+            read_all(with_frame_data(Bytes(full.begin() + hexbuster::replay::header_size,
+                                           full.begin() + static_cast<std::ptrdiff_t>(s.length))),
+                     &read),
+            "");
+        ASSERT_EQ(read.size(), s.frames);
+        for (std::size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(read[i].delta_nanos, written[i].delta);
+    }
 }
 
 TEST(Recording, AnEvenScreenCostsAFractionOfAByteAFrame) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +23,7 @@ namespace {
 
 using hexbuster::replay::Frame;
 using hexbuster::replay::Limits;
+using hexbuster::replay::Observations;
 using hexbuster::replay::Outcome;
 using hexbuster::replay::RecordingReader;
 using hexbuster::replay::RecordingWriter;
@@ -39,11 +42,12 @@ const game_testing::PlayedGame& ended_game() {
 
 /// The replay's outcome; a refusal fails the test and gives an outcome that ended nothing, so the
 /// test's own checks report what differs instead of a thrown std::bad_variant_access.
-Outcome replayed(const Bytes& recording, const Limits& limits = generous) {
-    auto result = hexbuster::replay::replay(recording, limits);
+Outcome replayed(const Bytes& recording, const Limits& limits = generous,
+                 const Observations& observations = {}) {
+    auto result = hexbuster::replay::replay(recording, limits, observations);
     if (auto* refusal = std::get_if<Refusal>(&result)) {
         ADD_FAILURE() << refusal->reason;
-        return Outcome{false, 0, {}, 0};
+        return Outcome{};
     }
     return std::get<Outcome>(result);
 }
@@ -86,6 +90,96 @@ TEST(Replay, AScriptedGameReplaysToItsScoreAndAchievements) {
     EXPECT_EQ(outcome.final_score, game.score);
     EXPECT_EQ(outcome.achievements, game.achievements);
     EXPECT_EQ(outcome.fixed_steps, game.steps);
+}
+
+/// The recording's first `length` bytes (header included) with a checksum of their own: the
+/// recording of the frames a settled prefix holds.
+Bytes prefix_of(const Bytes& recording, std::size_t length) {
+    Bytes prefix(recording.begin(), recording.begin() + static_cast<std::ptrdiff_t>(length));
+    const std::uint32_t crc = hexbuster::replay::crc32(prefix);
+    for (int i = 0; i < 4; ++i) prefix.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    return prefix;
+}
+
+/// Every frame boundary of the recording, in order.
+std::vector<std::size_t> frame_boundaries(const Bytes& recording) {
+    auto reader = std::get<RecordingReader>(RecordingReader::open(recording));
+    std::vector<std::size_t> boundaries;
+    Frame frame;
+    do {
+        if (const auto boundary = reader.frame_boundary()) boundaries.push_back(*boundary);
+    } while (reader.next(frame) == RecordingReader::Next::Frame);
+    return boundaries;
+}
+
+TEST(Replay, TellsTheStepsAtEachCheckpoint) {
+    const auto& game = ended_game();
+    // Minutes of play: a checkpoint every 10 s of game time, each a whole 10 s (600 steps) on from
+    // the one before, give or take the frames of a run still open at either.
+    ASSERT_GT(game.checkpoints.size(), 10u);
+    for (std::size_t i = 1; i < game.checkpoints.size(); ++i)
+        EXPECT_NEAR(static_cast<double>(game.checkpoints[i].steps - game.checkpoints[i - 1].steps),
+                    600, 30);
+    Observations asked;
+    for (const auto& checkpoint : game.checkpoints)
+        asked.prefix_lengths.push_back(checkpoint.length);
+
+    const Outcome outcome = replayed(game.recording, generous, asked);
+    ASSERT_EQ(outcome.steps_at_prefixes.size(), game.checkpoints.size());
+    for (std::size_t i = 0; i < game.checkpoints.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(outcome.steps_at_prefixes[i], game.checkpoints[i].steps);
+        // The prefix replayed on its own runs those steps.
+        EXPECT_EQ(replayed(prefix_of(game.recording, game.checkpoints[i].length)).fixed_steps,
+                  game.checkpoints[i].steps);
+    }
+}
+
+TEST(Replay, StampsEachAchievementWithTheStepsRunByTheEndOfTheFrameThatPostedIt) {
+    const Bytes& recording = ended_game().recording;
+    Observations every_boundary{frame_boundaries(recording)};
+    const Outcome outcome = replayed(recording, generous, every_boundary);
+    ASSERT_EQ(outcome.achievement_steps.size(), outcome.achievements.size());
+    ASSERT_GT(outcome.achievements.size(), 2u);
+    EXPECT_EQ(outcome.achievement_steps.front(), 0u);  // posted as the game starts
+    // Around each later one: the prefix that ends with fewer steps has not posted it, the one that
+    // ends with as many has (uneven frames start a token nearly every frame, so both lie within a
+    // frame or two of the one that posted it).
+    const auto& steps = outcome.steps_at_prefixes;
+    for (std::size_t i = 1; i < outcome.achievements.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::uint64_t stamp = outcome.achievement_steps[i];
+        const auto after = static_cast<std::size_t>(
+            std::find_if(steps.begin(), steps.end(), [&](auto at) { return *at >= stamp; }) -
+            steps.begin());
+        ASSERT_GT(after, 0u);
+        ASSERT_LT(after, steps.size());
+        EXPECT_LE(replayed(prefix_of(recording, every_boundary.prefix_lengths[after - 1]))
+                      .achievements.size(),
+                  i);
+        EXPECT_GT(replayed(prefix_of(recording, every_boundary.prefix_lengths[after]))
+                      .achievements.size(),
+                  i);
+    }
+}
+
+TEST(Replay, APrefixLengthOffTheFrameBoundariesIsNotAnswered) {
+    const Bytes& recording = ended_game().recording;
+    const std::size_t frames_end = recording.size() - 4;
+    // A length inside a token: the boundaries the reader passes skip it.
+    const std::vector<std::size_t> boundaries = frame_boundaries(recording);
+    std::size_t inside = hexbuster::replay::header_size;
+    while (std::find(boundaries.begin(), boundaries.end(), inside) != boundaries.end()) ++inside;
+    ASSERT_LT(inside, frames_end);
+
+    // Asked out of order, answered in the order asked.
+    const Observations asked{{frames_end, inside, 0, hexbuster::replay::header_size - 1,
+                              recording.size(), hexbuster::replay::header_size,
+                              recording.size() + 1000, inside, frames_end}};
+    const Outcome outcome = replayed(recording, generous, asked);
+    const std::uint64_t all = outcome.fixed_steps;
+    using Steps = std::optional<std::uint64_t>;
+    EXPECT_EQ(outcome.steps_at_prefixes, (std::vector<Steps>{all, {}, {}, {}, {}, 0, {}, {}, all}));
 }
 
 TEST(Replay, AGameOnAnotherThreadDoesNotTakeOverThisThreadsBridge) {
@@ -201,15 +295,28 @@ Bytes from_base64(const std::string& text) {
     return bytes;
 }
 
-TEST(Replay, AGameRecordedByTheModuleInWebAssemblyReplaysNativelyToTheSameEnd) {
-    const std::string wasm = test_paths::game_wasm;
-    ASSERT_TRUE(std::filesystem::exists(wasm))
-        << wasm << " is missing: build the wasm preset first (scripts/build)";
-    const auto played = sim_process::run(
+/// What the page saw of a game the module played and recorded in WebAssembly under Node (played
+/// once); nothing, with the test failed, when the module is missing or the game did not run.
+std::optional<nlohmann::json> module_game() {
+    if (!std::filesystem::exists(test_paths::game_wasm)) {
+        ADD_FAILURE() << test_paths::game_wasm
+                      << " is missing: build the wasm preset first (scripts/build)";
+        return std::nullopt;
+    }
+    static const sim_process::Result played = sim_process::run(
         {HEXBUSTER_NODE, std::string(test_paths::game_source_dir) + "/tests/node/play_recorded.mjs",
-         wasm, "77", std::to_string(frame_cap)});
-    ASSERT_EQ(played.exit_code, 0) << played.err;
-    const auto page = played.json();
+         test_paths::game_wasm, "77", std::to_string(frame_cap)});
+    if (played.exit_code != 0) {
+        ADD_FAILURE() << played.err;
+        return std::nullopt;
+    }
+    return played.json();
+}
+
+TEST(Replay, AGameRecordedByTheModuleInWebAssemblyReplaysNativelyToTheSameEnd) {
+    const auto played = module_game();
+    ASSERT_TRUE(played);
+    const nlohmann::json& page = *played;
     EXPECT_EQ(page["identity"].get<std::string>(), hexbuster::replay::rules_identity());
     ASSERT_TRUE(page["ended"].get<bool>()) << "the scripted player must lose within the cap";
     ASSERT_GT(page["score"].get<std::uint32_t>(), 50u);
@@ -220,6 +327,39 @@ TEST(Replay, AGameRecordedByTheModuleInWebAssemblyReplaysNativelyToTheSameEnd) {
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.final_score, page["score"].get<std::uint32_t>());
     EXPECT_EQ(outcome.achievements, page["achievements"].get<std::vector<int>>());
+}
+
+TEST(Replay, TheModulesSettledLengthsAreFrameBoundariesTheNativeReplayAgreesWith) {
+    const auto played = module_game();
+    ASSERT_TRUE(played);
+    const nlohmann::json& page = *played;
+    EXPECT_EQ(page["settledBeforeStart"].get<std::uint32_t>(), 0u);
+    const Bytes recording = from_base64(page["recording"].get<std::string>());
+    const auto& checkpoints = page["checkpoints"];
+    ASSERT_GT(checkpoints.size(), 10u);
+    Observations asked;
+    for (const auto& checkpoint : checkpoints)
+        asked.prefix_lengths.push_back(checkpoint["settled"].get<std::size_t>());
+
+    const Outcome outcome = replayed(recording, generous, asked);
+    ASSERT_EQ(outcome.steps_at_prefixes.size(), checkpoints.size());
+    for (std::size_t i = 0; i < checkpoints.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto settled = checkpoints[i]["settled"].get<std::size_t>();
+        ASSERT_LE(settled, recording.size() - 4);
+        // The settled bytes never changed after: the whole recording begins with them.
+        EXPECT_EQ(hexbuster::replay::crc32({recording.data(), settled}),
+                  checkpoints[i]["crc"].get<std::uint32_t>());
+        ASSERT_TRUE(outcome.steps_at_prefixes[i].has_value())
+            << "not a frame boundary: " << settled;
+        // They hold the frames played by then but those of the latest token (one frame and a
+        // run of at most 15), and replay on their own to the steps the whole replay answered.
+        const Bytes prefix = prefix_of(recording, settled);
+        const auto frames = checkpoints[i]["frames"].get<std::size_t>();
+        EXPECT_LE(frame_count(prefix), frames);
+        EXPECT_GE(frame_count(prefix) + 16, frames);
+        EXPECT_EQ(replayed(prefix).fixed_steps, outcome.steps_at_prefixes[i]);
+    }
 }
 
 // ---- watching in the module ------------------------------------------------------------------

@@ -1,11 +1,15 @@
 // Figures for verified runs and ranks, against the real server on SQLite (printed, never
-// asserted): verified score posts per second with two clients, and the cost of a rank lookup
-// with 100,000 and 1,000,000 ranked players (answer time, server memory, start-up load).
+// asserted): verified score posts per second with two clients on a server held to two cores,
+// with the checkpoints a page sends and without, what the checkpoints cost per minute of play,
+// and the cost of a rank lookup with 100,000 and 1,000,000 ranked players (answer time, server
+// memory, start-up load).
 
+#include <sched.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -34,26 +38,61 @@ long resident_kib(pid_t pid) {
     return 0;
 }
 
-void verified_posts() {
-    auto database = TestDatabase::create(Backend::sqlite);
-    ServerProcess server(database->url());
-    HttpClient player(server.port());
-    player.send("POST", "/user/signin",
-                nlohmann::json{
-                    {"username", "bench"}, {"email", "bench@example.org"}, {"password", "secret"}}
-                    .dump());
-    struct Post {
-        std::string path, body;
-    };
+// Every thread of the process on the first two cores, as a small server would run: the replay
+// and database pools keep their sizes, the cores are what is shared.
+void pin_to_two_cores(pid_t pid) {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    CPU_SET(0, &cores);
+    CPU_SET(1, &cores);
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        sched_setaffinity(std::stoi(task.path().filename().string()), sizeof cores, &cores);
+}
+
+struct Post {
+    std::string path, body;
+};
+
+// Games ready to be posted, each paced as a page playing live would have (with its checkpoints,
+// or `checkpoints_sent` of them).
+struct Games {
     std::vector<Post> posts;
-    double game_seconds = 0;
-    for (int game = 0; game < 24; ++game) {
-        const auto ticket = take_ticket(player, "bench");
+    double seconds = 0;
+    std::size_t checkpoints = 0;
+    double checkpoint_cpu = 0;  // the server's CPU seconds while the checkpoints came in
+};
+
+// A player of its own for each set: at most 32 of a player's tickets stay open.
+Games prepare(const ServerProcess& server, const TestDatabase& database, HttpClient& player,
+              const std::string& name, int count, std::optional<std::size_t> checkpoints_sent) {
+    player.send(
+        "POST", "/user/signin",
+        nlohmann::json{{"username", name}, {"email", name + "@example.org"}, {"password", "secret"}}
+            .dump());
+    Games games;
+    for (int game = 0; game < count; ++game) {
+        age_tickets(database, name, 60);  // more games than the ticket rate allows
+        const auto ticket = take_ticket(player, name);
         const auto played = play(ticket.seed);
-        game_seconds += played.seconds;
-        posts.push_back({"/users/bench/score/" + std::to_string(played.score),
-                         proof(ticket.run, played.recording)});
+        Pacing pacing;
+        pacing.checkpoints_sent = checkpoints_sent;
+        const double cpu = server.cpu_seconds();
+        pace(player, database, name, ticket, played, pacing);
+        games.checkpoint_cpu += server.cpu_seconds() - cpu;
+        games.checkpoints += std::min(checkpoints_sent.value_or(played.checkpoints.size()),
+                                      played.checkpoints.size());
+        games.seconds += played.seconds;
+        games.posts.push_back({"/users/" + name + "/score/" + std::to_string(played.score),
+                               proof(ticket.run, played.recording)});
     }
+    return games;
+}
+
+// The posts from two clients at once: posts a second and the server's CPU per post.
+void post_all(const char* what, const ServerProcess& server, const HttpClient& player,
+              const Games& games) {
+    const double cpu = server.cpu_seconds();
     const auto start = Clock::now();
     constexpr std::size_t client_count = 2;
     std::vector<std::thread> clients;
@@ -61,18 +100,45 @@ void verified_posts() {
     for (std::size_t client = 0; client < client_count; ++client) {
         clients.emplace_back([&, client] {
             HttpClient same = player;
-            for (std::size_t i = client; i < posts.size(); i += client_count)
-                if (same.send("POST", posts[i].path, posts[i].body).status != 200)
+            for (std::size_t i = client; i < games.posts.size(); i += client_count)
+                if (same.send("POST", games.posts[i].path, games.posts[i].body).status != 200)
                     std::fprintf(stderr, "a verified post was refused\n");
         });
     }
     for (auto& client : clients) client.join();
     const double elapsed = seconds_since(start);
+    const auto count = static_cast<double>(games.posts.size());
     std::printf(
-        "verified score posts: %zu games of %.0f s on average, %.1f posts/s with 2 clients"
-        " (%.0f x real time)\n",
-        posts.size(), game_seconds / static_cast<double>(posts.size()),
-        static_cast<double>(posts.size()) / elapsed, game_seconds / elapsed);
+        "score posts %s, server on 2 cores: %zu games of %.0f s on average, %.1f posts/s with 2 "
+        "clients (%.0f x real time), %.1f ms of server CPU per post\n",
+        what, games.posts.size(), games.seconds / count, count / elapsed, games.seconds / elapsed,
+        (server.cpu_seconds() - cpu) / count * 1000);
+}
+
+void verified_posts() {
+    auto database = TestDatabase::create(Backend::sqlite);
+    ServerProcess server(database->url());
+    pin_to_two_cores(server.pid());
+    HttpClient paced_player(server.port());
+    HttpClient unpaced_player(server.port());
+    const auto paced = prepare(server, *database, paced_player, "paced", 24, std::nullopt);
+    const auto unpaced = prepare(server, *database, unpaced_player, "unpaced", 24, 0);
+    post_all("with checkpoints", server, paced_player, paced);
+    post_all("without checkpoints (held unpaced)", server, unpaced_player, unpaced);
+
+    // What the checkpoints cost the page's connection and the server while playing.
+    const auto minutes = paced.seconds / 60;
+    const auto checkpoint =
+        request_bytes("POST", "/users/paced/runs/0123456789abcdefghijkl/checkpoints",
+                      nlohmann::json{{"length", 12345}, {"sha256", std::string(64, '0')}}.dump(),
+                      paced_player.session_cookie);
+    const auto per_minute = static_cast<double>(paced.checkpoints) / minutes;
+    std::printf(
+        "checkpoints: %.1f requests per minute of play, %zu bytes each as this client sends it "
+        "(%.0f bytes a minute, before the browser's own headers; the answer is a bodiless 204), "
+        "%.2f ms of server CPU each\n",
+        per_minute, checkpoint.size(), per_minute * static_cast<double>(checkpoint.size()),
+        paced.checkpoint_cpu / static_cast<double>(paced.checkpoints) * 1000);
 }
 
 void rank_cost(int players) {

@@ -1,6 +1,7 @@
 // libFuzzer target for what outside input reaches before any database: the request target
 // (splitting, percent-decoding, routing, decimal ids and scores), the JSON bodies of sign-up and
-// login, the run proof of score and achievement posts with its base64 recording, the account rules
+// login, the run proof of score and achievement posts with its base64 recording, the checkpoint
+// body, the account rules
 // (names normalised and keyed, e-mail) and the Cookie header. Input: the target, a newline, then
 // the body.
 
@@ -34,7 +35,8 @@ const api::Router& router() {
         for (const char* pattern :
              {"/user/signin", "/users", "/users/{username}/achievements",
               "/users/{username}/score/{score}", "/users/{username}/runs",
-              "/users/{username}/achievements/{id}", "/users/{username}/runs/best"}) {
+              "/users/{username}/achievements/{id}", "/users/{username}/runs/best",
+              "/users/{username}/runs/{run}/checkpoints"}) {
             routes.add("POST", pattern, check_parameters);
         }
         return routes;
@@ -80,6 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto bytes = runs::decode_recording(*proof->recording, max_bytes);
             if (bytes && bytes->size() > max_bytes) __builtin_trap();
         }
+    }
+    if (const auto read = api::read_checkpoint(body, 1024);
+        const auto* checkpoint = std::get_if<api::CheckpointForm>(&read)) {
+        // What is taken is within bounds, whatever the number's spelling.
+        if (checkpoint->length == 0 || checkpoint->length > 1024 || checkpoint->sha256.size() != 64)
+            __builtin_trap();
     }
     (void)http::find_cookie(body, "hexbuster_session");
     return 0;

@@ -155,6 +155,7 @@ TEST_P(Accounts, TheCachedLeaderboardFollowsScoresBelowAtAndAboveItsLowestEntry)
         const auto ticket = take_ticket(player, "cat");
         const auto game = play(ticket.seed);
         ASSERT_TRUE(game.ended && game.score >= 3) << test.what << ": " << game.score;
+        pace(player, *database_, "cat", ticket, game);
         const auto score = [&](std::optional<int> offset) {
             return offset ? std::to_string(static_cast<int>(game.score) + *offset) : "NULL";
         };

@@ -92,6 +92,7 @@ TEST_P(Behaviour, ConcurrentScorePostsForOneUserKeepTheMaximum) {
         const auto ticket = take_ticket(alice, "alice");
         // Games from different seeds end with different scores.
         const auto played = play(ticket.seed);
+        pace(alice, *database_, "alice", ticket, played);
         posts.push_back({"/users/alice/score/" + std::to_string(played.score),
                          proof(ticket.run, played.recording), played.score});
     }
@@ -117,6 +118,7 @@ TEST_P(Behaviour, ARestartKeepsAccountsScoresAchievementsAndSessions) {
     alice.send("POST", "/user/signin", sign_up("alice", "secret"));
     const auto ticket = take_ticket(alice, "alice");
     const auto played = play(ticket.seed);
+    pace(alice, *database_, "alice", ticket, played);
     ASSERT_EQ(alice
                   .send("POST", "/users/alice/score/" + std::to_string(played.score),
                         proof(ticket.run, played.recording))
@@ -156,6 +158,7 @@ TEST(PostgreSql, TheServiceRecoversWhenTheDatabaseDropsItsConnections) {
     int in_a_row = 0;
     for (int attempt = 0; attempt < 50 && in_a_row < 20; ++attempt) {
         in_a_row = alice.send("POST", "/users/alice/runs").status == 201 ? in_a_row + 1 : 0;
+        age_tickets(*database, "alice", 60);  // more than the ticket rate lets a player take
     }
     EXPECT_EQ(in_a_row, 20) << server.log();
 }

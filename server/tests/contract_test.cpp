@@ -123,6 +123,13 @@ const std::vector<Step> contract{
     {"bob", "POST", "/users/alice/runs", "", 403, any_error},
     {"alice", "POST", "/users/alice/runs", "", 201, R"({"run":"*","seed":"*"})"},
 
+    // Checkpoints of a run: the session's own user, a small JSON body, the user's own run.
+    {"anonymous", "POST", "/users/alice/runs/nope/checkpoints", "", 401, any_error},
+    {"bob", "POST", "/users/alice/runs/nope/checkpoints", "", 403, any_error},
+    {"alice", "POST", "/users/alice/runs/nope/checkpoints", R"({"length":100})", 400, any_error},
+    {"alice", "POST", "/users/alice/runs/nope/checkpoints",
+     R"({"length":100,"sha256":")" + std::string(64, 'a') + "\"}", 404, any_error},
+
     // Who the session belongs to: the User record again, for a page loaded anew.
     {"alice", "GET", "/user/session", "", 200,
      R"({"username":"alice","email":"alice@example.org","password":"","topScore":0,"createdAt":"*"})"},
@@ -136,6 +143,11 @@ const std::vector<Step> contract{
     {"anonymous", "GET", "/users/nobody/rank", "", 404, any_error},
     {"anonymous", "GET", "/users/alice/profile", "", 200,
      R"({"username":"alice","createdAt":"*","gamesPlayed":1,"verifiedBest":null,"rank":null})"},
+    {"bob", "GET", "/users/alice/profile", "", 200,
+     R"({"username":"alice","createdAt":"*","gamesPlayed":1,"verifiedBest":null,"rank":null})"},
+    {"alice", "GET", "/users/alice/profile", "", 200,
+     R"({"username":"alice","createdAt":"*","gamesPlayed":1,"verifiedBest":null,"rank":null,)"
+     R"("heldRuns":[]})"},
     {"anonymous", "GET", "/users/nobody/profile", "", 404, any_error},
 
     // Achievements: ids 1 to 7, and only with a run.

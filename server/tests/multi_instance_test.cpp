@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/account_bodies.hpp"
 #include "support/eventually.hpp"
@@ -55,6 +58,7 @@ TEST_F(SeveralInstances, AWriteOnOneIsOnTheOthersLeaderboard) {
     ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     const auto ticket = take_ticket(alice, "alice");
     const auto game = play(ticket.seed);
+    pace(alice, *database_, "alice", ticket, game);
     ASSERT_EQ(alice
                   .send("POST", "/users/alice/score/" + std::to_string(game.score),
                         proof(ticket.run, game.recording))
@@ -76,11 +80,30 @@ TEST_F(SeveralInstances, ALogoutOnOneIsRefusedByTheOther) {
         eventually([&] { return on_second.send("POST", "/users/alice/runs").status == 401; }));
 }
 
+TEST_F(SeveralInstances, TheTicketRateHoldsAcrossInstances) {
+    HttpClient on_first(first_->port());
+    ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
+    HttpClient on_second(second_->port());
+    on_second.session_cookie = on_first.session_cookie;
+    std::atomic<int> taken = 0;
+    std::vector<std::thread> pages;
+    pages.reserve(20);
+    for (int page = 0; page < 20; ++page) {
+        pages.emplace_back([&, page] {
+            HttpClient client = page % 2 == 0 ? on_first : on_second;
+            if (client.send("POST", "/users/alice/runs").status == 201) ++taken;
+        });
+    }
+    for (auto& page : pages) page.join();
+    EXPECT_EQ(taken, 10) << "the database counts the tickets, not each server";
+}
+
 TEST_F(SeveralInstances, ARestartedDatabaseIsReconnectedByEveryInstance) {
     HttpClient alice(first_->port());
     ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     const auto ticket = take_ticket(alice, "alice");
     const auto game = play(ticket.seed);
+    pace(alice, *database_, "alice", ticket, game);
     database_->drop_connections();  // as a restart would: every pooled and listening connection
     EXPECT_EQ(alice
                   .send("POST", "/users/alice/score/" + std::to_string(game.score),

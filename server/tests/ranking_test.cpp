@@ -101,6 +101,7 @@ TEST_P(Ranking, AVerifiedGameMovesThePlayerAtOnce) {
     const auto ticket = take_ticket(alice, "alice");
     const auto game = play(ticket.seed);
     ASSERT_GT(game.score, 1U);
+    pace(alice, *database_, "alice", ticket, game);
     ASSERT_EQ(alice
                   .send("POST", "/users/alice/score/" + std::to_string(game.score),
                         proof(ticket.run, game.recording))

@@ -56,11 +56,13 @@ TEST_P(Runs, AWholeGameIsVerifiedRankedAndKeptAsTheBestRun) {
     const auto ticket = take_ticket(alice, "alice");
     const auto game = play(ticket.seed);
     ASSERT_TRUE(game.ended) << "the scripted game must end within its frames";
+    pace(alice, *database_, "alice", ticket, game);
 
     const auto body = proof(ticket.run, game.recording);
     const auto reply = alice.send("POST", score_path("alice", game.score), body);
     ASSERT_EQ(reply.status, 200) << reply.body;
-    EXPECT_EQ(Json::parse(reply.body), (Json{{"topScore", game.score}, {"verified", true}}));
+    EXPECT_EQ(Json::parse(reply.body),
+              (Json{{"topScore", game.score}, {"verified", true}, {"held", Json::array()}}));
     EXPECT_EQ(Json::parse(alice.send("GET", "/users").body),
               (Json::array({{{"username", "alice"}, {"topScore", game.score}}})));
 
@@ -86,6 +88,7 @@ TEST_P(Runs, EveryForgedOrBrokenScorePostIsRefusedAndRecordsNothing) {
     auto bob = signed_up(port(), "bob");
     const auto spent = take_ticket(alice, "alice");
     const auto first_game = play(spent.seed);
+    pace(alice, *database_, "alice", spent, first_game);
     ASSERT_EQ(alice
                   .send("POST", score_path("alice", first_game.score),
                         proof(spent.run, first_game.recording))
@@ -95,6 +98,7 @@ TEST_P(Runs, EveryForgedOrBrokenScorePostIsRefusedAndRecordsNothing) {
     const auto ticket = take_ticket(alice, "alice");
     const auto game = play(ticket.seed);
     ASSERT_TRUE(game.ended);
+    pace(alice, *database_, "alice", ticket, game);
     const auto bobs = take_ticket(bob, "bob");
     auto flipped = game.recording;
     flipped[flipped.size() / 2] ^= 0x10;
@@ -142,8 +146,10 @@ TEST_P(Runs, AnAchievementNeedsARunThatEarnsIt) {
     auto alice = signed_up(port(), "alice");
     auto bob = signed_up(port(), "bob");
     const auto ticket = take_ticket(alice, "alice");
-    const auto game = play(ticket.seed);
+    // Its every game earns more than the first achievement (a person's may not).
+    const auto game = play(ticket.seed, 2'000'000, game_testing::PlayerKind::FramePerfect);
     ASSERT_TRUE(game.ended);
+    pace(alice, *database_, "alice", ticket, game);
     int earned = 0;
     for (const int id : game.achievements) earned = id > 1 ? id : earned;
     ASSERT_GT(earned, 1) << "the scripted game must earn an achievement beyond 1";
@@ -187,7 +193,10 @@ TEST_P(Runs, TheOldestOpenTicketGivesWayToANewOne) {
     constexpr std::size_t ticket_count = 33;
     std::vector<Ticket> tickets;
     tickets.reserve(ticket_count);
-    for (std::size_t i = 0; i < ticket_count; ++i) tickets.push_back(take_ticket(alice, "alice"));
+    for (std::size_t i = 0; i < ticket_count; ++i) {
+        tickets.push_back(take_ticket(alice, "alice"));
+        age_tickets(*database_, "alice", 60);  // more than the ticket rate lets a player take
+    }
     EXPECT_EQ(
         alice.send("POST", "/users/alice/achievements/1", Json{{"run", tickets.front().run}}.dump())
             .status,

@@ -5,8 +5,9 @@ import { loadGame, type LoadedGame } from "../../game/loader/game";
 import { applyInputRule } from "../src/app/inputRule";
 import { showNotice } from "../src/components/toast/toast";
 import { getUser, host, messageOf, type User } from "../src/host/bridge";
+import { messages } from "../src/messages";
 import { PageBridge } from "./bridge";
-import { takeTicket } from "./runTicket";
+import { takeTicket, type NoTicket, type RunTicket } from "./runTicket";
 import { watchBestRun } from "./watch";
 import "./index.css";
 
@@ -26,6 +27,11 @@ function reportTiming(line: string) {
     .catch(() => undefined);
 }
 
+const unrankedBecause: Record<NoTicket, string> = {
+  unavailable: messages.play.noTicket,
+  "too many games": messages.play.tooManyGames,
+};
+
 function localSeed(): bigint {
   const [low, high] = crypto.getRandomValues(new Uint32Array(2));
   return (BigInt(high) << 32n) | BigInt(low);
@@ -34,10 +40,11 @@ function localSeed(): bigint {
 async function play(canvas: HTMLCanvasElement, user: User, loading: Promise<LoadedGame>) {
   canvas.addEventListener("blur", () => setTimeout(() => canvas.focus()));
   canvas.focus();
-  const taking = takeTicket(user.username).then((ticket) => {
+  const taking = takeTicket(user.username).then((answer): RunTicket | null => {
     performance.mark("hexbuster:ticket");
-    if (!ticket) showNotice("Unranked game", "This game will not be ranked");
-    return ticket;
+    if (typeof answer === "object") return answer;
+    showNotice(messages.play.unranked, unrankedBecause[answer]);
+    return null;
   });
   const [loaded, ticket] = await Promise.all([loading, taking]);
   loaded.start({ seed: ticket?.seed ?? localSeed() }, (run) => new PageBridge(user, ticket, run));

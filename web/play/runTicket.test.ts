@@ -1,5 +1,6 @@
-import { describe, expect, it } from "vitest";
-import { parseSeed, runProof } from "./runTicket";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installHostShim, type FakeAnswer } from "../tests/unit/hostShim";
+import { parseSeed, runProof, takeTicket } from "./runTicket";
 
 describe("the seed of a run ticket", () => {
   it.each([
@@ -26,4 +27,35 @@ it("sends the recording as base64 of its bytes, whatever their size", () => {
   const { run, recording } = runProof("r1", bytes);
   expect(run).toBe("r1");
   expect(Buffer.from(recording, "base64").equals(bytes)).toBe(true);
+});
+
+describe("taking a ticket", () => {
+  beforeEach(() => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+  });
+  afterEach(() => vi.restoreAllMocks());
+
+  it.each<[string, FakeAnswer, unknown]>([
+    ["a ticket", { status: 201, body: { run: "r1", seed: "42" } }, { run: "r1", seed: 42n }],
+    [
+      "too many games started",
+      { status: 429, body: { error: "slow down" }, retryAfter: "30" },
+      "too many games",
+    ],
+    ["a busy server", { status: 503, retryAfter: "1" }, "unavailable"],
+    ["a refusal", { status: 401, body: { error: "no session" } }, "unavailable"],
+    ["a ticket without its seed", { status: 201, body: { run: "r1" } }, "unavailable"],
+  ])("%s", async (_case, answer, taken) => {
+    const shim = installHostShim(() => answer, { username: "a/da" });
+    expect(await takeTicket("a/da")).toEqual(taken);
+    expect(shim.requests).toEqual([
+      { url: "http://backend.test/users/a%2Fda/runs", method: "POST", body: undefined },
+    ]);
+  });
+
+  it("goes without when the backend cannot be reached", async () => {
+    installHostShim(() => ({ status: 200 }), { username: "ada" });
+    window.host.fetch = () => Promise.reject(new Error("connection refused"));
+    expect(await takeTicket("ada")).toBe("unavailable");
+  });
 });

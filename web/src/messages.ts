@@ -49,6 +49,22 @@ export const messages = {
     rankOf: (rank: number) => `${rank}#`,
     notRanked: "not ranked yet",
   },
+  play: {
+    unranked: "Unranked game",
+    /** Without a ticket: the backend could not be reached or refused one. */
+    noTicket: "This game will not be ranked",
+    /** The backend refused a ticket because the player started too many games in a short while. */
+    tooManyGames: "Too many games were started just now: this game will not be ranked",
+  },
+  review: {
+    /** The toast after a game whose run the backend holds for review. */
+    headline: "Under review",
+    heldScore: (score: number) =>
+      `Your score of ${score} pt is held for review and is not on the leaderboard for now.`,
+    /** The profile's list of held runs. */
+    label: "Under review :",
+    more: (count: number) => `and ${count} more`,
+  },
   outbox: {
     /** On home while the last game's score waits in the host's outbox. */
     scoreWaiting: "Your last score is kept and will be sent when the connection is back.",

@@ -15,6 +15,22 @@ export function watchPath(username: string): string {
   return `${paths.play}?watch=${encodeURIComponent(username)}`;
 }
 
+const heldScoreParameter = "heldScore";
+
+/**
+ * Home after a game whose run the backend holds for review: the play page leaves as the game ends,
+ * so home tells the player (once: it drops the parameter).
+ */
+export function homeAfterHeldRun(score: number): string {
+  return `${paths.home}?${heldScoreParameter}=${score}`;
+}
+
+/** The held score a home page was opened with (its `location.search`), or null. */
+export function heldScoreIn(search: string): number | null {
+  const text = new URLSearchParams(search).get(heldScoreParameter);
+  return text !== null && /^\d{1,10}$/.test(text) ? Number(text) : null;
+}
+
 /** App paths that get a document of their own in the build, so a direct load of each works. */
 export const documentPaths = [
   paths.start,

@@ -34,6 +34,10 @@ engine::Duration Recorder::frame(double delta_millis) {
     return delta;
 }
 
+std::size_t Recorder::settled_size() const {
+    return writer_.encoded_size() < max_bytes_ ? writer_.settled_size() : writer_.encoded_size();
+}
+
 void play_frame(engine::App& app, const Frame& frame) {
     auto& keyboard = app.world().resource<engine::Keyboard>();
     for (const KeyTransition& transition : frame.keys()) {

@@ -199,6 +199,11 @@ bool RecordingReader::read_varint(std::uint64_t& value) {
     return false;
 }
 
+std::optional<std::size_t> RecordingReader::frame_boundary() const {
+    if (run_left_ > 0 || !error_.empty()) return std::nullopt;
+    return header_size + at_;
+}
+
 RecordingReader::Next RecordingReader::next(Frame& frame) {
     frame.transition_count = 0;
     if (run_left_ > 0) {

@@ -1,9 +1,13 @@
 // Plays a game in the game module (game_bg.wasm) under Node, as the play page would: images and
 // sounds are reported decoded a few frames after the module asks, one-shot sounds end some frames
-// after they start, and frames come at uneven lengths. The player looks at each drawn frame, turns
+// after they start, and frames come at the lengths of a 60 Hz screen whose timestamps jitter (runs
+// of equal frames, which the recording lengthens in place, and odd ones between). The player looks at each drawn frame, turns
 // towards the nearest enemy and fires while the aim helper shows one in line. Prints, as JSON, what the page
-// would have seen (achievements, the final score) and the module's recording, base64-coded.
+// would have seen (achievements, the final score) and the module's recording, base64-coded; also,
+// every 601 frames (at every place in the cycle of lengths), the settled length the module answers and the CRC-32 of that many leading
+// bytes of the recording at the time (what a page vouches for while playing).
 //   node play_recorded.mjs <game_bg.wasm> <seed> <max frames>
+import { crc32 } from "node:zlib";
 import { lastScore, loadGame } from "./game_module.mjs";
 
 const [wasmPath, seedText, maxFramesText] = process.argv.slice(2);
@@ -53,6 +57,14 @@ const codes = new TextDecoder()
   .split("\n");
 const key = (code, down) => exports.hb_key(codes.indexOf(code), down ? 1 : 0);
 
+/// The recording so far, as the page reads it.
+function recordingNow() {
+  const at = exports.hb_recording();
+  const length = new DataView(exports.memory.buffer).getUint32(at, true);
+  return new Uint8Array(exports.memory.buffer, at + 4, length);
+}
+
+const settledBeforeStart = exports.hb_recording_settled();
 if (exports.hb_start(Number(seed & 0xffffffffn), Number(seed >> 32n)) !== 1)
   throw new Error("hb_start refused");
 
@@ -77,8 +89,9 @@ function look(at) {
   return seen;
 }
 
-const lengths = [16.7, 16.6, 16.7, 6.9, 25.0, 16.7, 8.3, 16.6];
+const lengths = [16.7, 16.7, 16.7, 16.7, 16.6, 16.7, 16.7, 25.0];
 let seen = { heading: 0, enemies: [], inLine: false };
+const checkpoints = [];
 while (frame < maxFrames && exports.hb_running()) {
   let turn = 0;
   let nearest = Infinity;
@@ -98,12 +111,13 @@ while (frame < maxFrames && exports.hb_running()) {
   if (drawn) seen = look(drawn);
   for (const entry of later.filter(([due]) => due <= frame)) entry[1]();
   later.splice(0, later.length, ...later.filter(([due]) => due > frame));
+  if (frame % 601 === 0) {
+    const settled = exports.hb_recording_settled();
+    checkpoints.push({ frames: frame, settled, crc: crc32(recordingNow().subarray(0, settled)) });
+  }
 }
 
-const view = new DataView(exports.memory.buffer);
-const at = exports.hb_recording();
-const length = view.getUint32(at, true);
-const recording = Buffer.from(new Uint8Array(exports.memory.buffer, at + 4, length));
+const recording = Buffer.from(recordingNow());
 const identity = new TextDecoder().decode(
   new Uint8Array(exports.memory.buffer, exports.hb_rules_identity(), 64),
 );
@@ -115,5 +129,7 @@ process.stdout.write(
     score: lastScore(reports),
     achievements: reports.achievements,
     recording: recording.toString("base64"),
+    settledBeforeStart,
+    checkpoints,
   }),
 );

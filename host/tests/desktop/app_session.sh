@@ -101,6 +101,12 @@ log_in() {
   wait_for_paint "home-$1" 200 310 200 100
 }
 
+# The player's score on the board as the backend hands it to every player ("none" when not on it).
+board_score() {
+  curl -sf "http://$backend_address/users" |
+    python3 -c "import json,sys; print(next((u['topScore'] for u in json.load(sys.stdin) if u['username']=='$username'), 'none'))"
+}
+
 click_play() { xdotool mousemove --window "$window" 128 257 click 1; }
 # The turret at the centre of the field.
 game_painted() { painted game 380 380 35 35; }

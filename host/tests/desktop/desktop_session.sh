@@ -60,10 +60,11 @@ start_host() {
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" "$host" >"$out/host.stdout" 2>"$out/host.stderr" &
   host_pid=$!
   # Polled rather than `search --sync`: a window the starting web view closes while xdotool walks
-  # the tree ends that search with a BadWindow error.
+  # the tree ends that search with a BadWindow error, or now and then leaves it waiting for good
+  # (seen after a restart of the host), so each search gets a few seconds.
   window=""
   for _ in $(seq 150); do
-    window=$(xdotool search --name '^Radarod aru zevaz$' 2>/dev/null | head -1) || true
+    window=$(timeout 5 xdotool search --name '^Radarod aru zevaz$' 2>/dev/null | head -1) || true
     [[ -n "$window" ]] && break
     sleep 0.2
   done

@@ -59,4 +59,23 @@ std::variant<RunProof, std::string> read_run_proof(std::string_view body) {
     return proof;
 }
 
+std::variant<CheckpointForm, std::string> read_checkpoint(std::string_view body,
+                                                          std::uint64_t max_length) {
+    auto parsed = parse_object(body);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return std::move(*problem);
+    const auto& object = std::get<Object>(parsed);
+    CheckpointForm form;
+    const auto length = object.find("length");
+    // A whole number: not a fraction, not negative.
+    if (length == object.end() || !length->is_number_unsigned() ||
+        length->get<std::uint64_t>() == 0 || length->get<std::uint64_t>() > max_length)
+        return "length must be a whole number from 1 to " + std::to_string(max_length);
+    form.length = length->get<std::uint64_t>();
+    if (auto problem = read_string(object, "sha256", form.sha256)) return *problem;
+    if (form.sha256.size() != 64 ||
+        form.sha256.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return std::string("sha256 must be 64 lower-case hexadecimal digits");
+    return form;
+}
+
 }  // namespace hexbuster::api

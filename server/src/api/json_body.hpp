@@ -1,6 +1,7 @@
 #pragma once
 // Reading the JSON objects that the sign-up, login and run-carrying calls send.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +33,15 @@ std::variant<SignUpForm, std::string> read_sign_up(std::string_view body);
 std::variant<LoginForm, std::string> read_login(std::string_view body);
 // {"run": "<id>", "recording": "<base64>"}; the recording may be left out.
 std::variant<RunProof, std::string> read_run_proof(std::string_view body);
+
+// What a checkpoint post carries: a prefix of the recording so far, by its length and digest.
+struct CheckpointForm {
+    std::uint64_t length = 0;
+    std::string sha256;  // 64 lower-case hex digits
+};
+
+// {"length": <whole number 1 to max_length>, "sha256": "<64 lower-case hex digits>"}.
+std::variant<CheckpointForm, std::string> read_checkpoint(std::string_view body,
+                                                          std::uint64_t max_length);
 
 }  // namespace hexbuster::api

@@ -3,12 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include "accounts/account_rules.hpp"
+#include "api/held_reasons.hpp"
 #include "api/responses.hpp"
+#include "api/session_guard.hpp"
 
 namespace hexbuster::api {
 namespace {
 
 constexpr std::size_t neighbours = 5;
+// The newest held runs a profile lists to its owner.
+constexpr std::size_t listed_held_runs = 20;
 
 nlohmann::json rank_or_null(const std::optional<std::uint64_t>& rank) {
     return rank ? nlohmann::json(*rank) : nlohmann::json(nullptr);
@@ -49,7 +53,18 @@ void achievement_stats(Service& service, const http::Request&, const PathParamet
     respond(std::move(response));
 }
 
-void user_profile(Service& service, const http::Request&, const PathParameters& path,
+// The player's own runs held for review, newest first: only their owner sees them.
+nlohmann::json held_runs_json(Service& service, storage::UserId user) {
+    auto list = nlohmann::json::array();
+    for (const auto& run : service.store.held_runs(user, listed_held_runs)) {
+        list.push_back({{"score", run.score},
+                        {"date", run.recorded_at},
+                        {"held", held_reasons_json(run.held)}});
+    }
+    return list;
+}
+
+void user_profile(Service& service, const http::Request& request, const PathParameters& path,
                   http::Respond respond) {
     const auto name = accounts::username_for_lookup(path[0]);
     const auto account = name ? service.store.find_account(*name) : std::nullopt;
@@ -61,12 +76,14 @@ void user_profile(Service& service, const http::Request&, const PathParameters& 
     const auto best = profile->verified_score ? nlohmann::json{{"score", *profile->verified_score},
                                                                {"date", profile->verified_at}}
                                               : nlohmann::json(nullptr);
-    respond(json_response(http::Status::ok,
-                          {{"username", account->username},
-                           {"createdAt", profile->created_at},
-                           {"gamesPlayed", profile->games_played},
-                           {"verifiedBest", best},
-                           {"rank", rank_or_null(service.ranks.rank(account->username))}}));
+    nlohmann::json answer{{"username", account->username},
+                          {"createdAt", profile->created_at},
+                          {"gamesPlayed", profile->games_played},
+                          {"verifiedBest", best},
+                          {"rank", rank_or_null(service.ranks.rank(account->username))}};
+    if (const auto viewer = session_of(service, request); viewer && viewer->id == account->id)
+        answer["heldRuns"] = held_runs_json(service, account->id);
+    respond(json_response(http::Status::ok, answer));
 }
 
 }  // namespace hexbuster::api

@@ -23,9 +23,8 @@ http::Response busy_response() {
     return response;
 }
 
-http::Response throttled_response(std::chrono::seconds wait) {
-    auto response = error_response(http::Status::too_many_requests,
-                                   "too many attempts, wait a little and try again");
+http::Response throttled_response(std::chrono::seconds wait, std::string_view reason) {
+    auto response = error_response(http::Status::too_many_requests, reason);
     response.retry_after = std::max(wait, std::chrono::seconds(1));
     return response;
 }

@@ -12,7 +12,9 @@ http::Response json_response(http::Status status, const nlohmann::json& body);
 http::Response error_response(http::Status status, std::string_view message);
 // 503 with Retry-After: a bounded queue is full.
 http::Response busy_response();
-// 429 with Retry-After: too many attempts from this name or address.
-http::Response throttled_response(std::chrono::seconds wait);
+// 429 with Retry-After: too many attempts from this name or address, or of what `reason` says.
+http::Response throttled_response(
+    std::chrono::seconds wait,
+    std::string_view reason = "too many attempts, wait a little and try again");
 
 }  // namespace hexbuster::api

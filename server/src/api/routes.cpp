@@ -7,6 +7,7 @@
 #include "api/ranking_handlers.hpp"
 #include "api/responses.hpp"
 #include "api/run_handlers.hpp"
+#include "runs/checkpoints.hpp"
 
 namespace hexbuster::api {
 namespace {
@@ -40,6 +41,8 @@ Router make_router(Service& service) {
                run_posts);
     router.add("POST", "/users/{username}/score/{score}", bind(service, record_score), run_posts);
     router.add("POST", "/users/{username}/runs", bind(service, take_run_ticket));
+    router.add("POST", "/users/{username}/runs/{run}/checkpoints", bind(service, record_checkpoint),
+               runs::checkpoint_body_limit);
     router.add("GET", "/users/{username}/runs/best", bind(service, best_run));
     router.add("GET", "/users/{username}/rank", bind(service, user_rank));
     router.add("GET", "/users/{username}/profile", bind(service, user_profile));

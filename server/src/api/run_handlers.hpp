@@ -20,11 +20,18 @@ void take_run_ticket(Service& service, const http::Request& request, const PathP
 void record_achievement(Service& service, const http::Request& request, const PathParameters& path,
                         http::Respond respond);
 
-// POST /users/{username}/score/{score} with {"run", "recording"}: 200 {"topScore", "verified"}
-// when the replay ends with that very score; 422 otherwise. Spends the run; a repeat of the same
-// post answers the first answer again.
+// POST /users/{username}/score/{score} with {"run", "recording"}: 200 {"topScore", "verified",
+// "held"} when the replay ends with that very score and the game was played live (held: the
+// reasons the run is kept from the public views, empty for a public run); 422 otherwise. Spends
+// the run; a repeat of the same post answers the first answer again.
 void record_score(Service& service, const http::Request& request, const PathParameters& path,
                   http::Respond respond);
+
+// POST /users/{username}/runs/{run}/checkpoints with {"length", "sha256"}: 204 kept; 404 not the
+// user's run; 409 not longer than the previous one; 422 the run is scored or expired; 429 too
+// soon after the previous one or too many.
+void record_checkpoint(Service& service, const http::Request& request, const PathParameters& path,
+                       http::Respond respond);
 
 // GET /users/{username}/runs/best: the best verified run with its recording; 404 without one.
 void best_run(Service& service, const http::Request& request, const PathParameters& path,

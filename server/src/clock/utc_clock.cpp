@@ -20,4 +20,10 @@ std::int64_t unix_seconds() {
         .count();
 }
 
+std::int64_t unix_millis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace hexbuster::clock

@@ -10,4 +10,7 @@ std::string utc_timestamp();
 // Now in seconds since the Unix epoch (session expiry).
 std::int64_t unix_seconds();
 
+// Now in milliseconds since the Unix epoch (when a post of a run arrived).
+std::int64_t unix_millis();
+
 }  // namespace hexbuster::clock

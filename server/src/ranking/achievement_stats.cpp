@@ -36,6 +36,14 @@ void AchievementStats::achievement_earned(int achievement) {
     publish();
 }
 
+void AchievementStats::achievement_held(int achievement) {
+    const std::lock_guard lock(mutex_);
+    auto& earned = counts_.earned.at(static_cast<std::size_t>(achievement - 1));
+    // Counts reloaded meanwhile may have left it out already.
+    if (earned > 0) --earned;
+    publish();
+}
+
 void AchievementStats::publish() {
     auto list = nlohmann::json::array();
     for (std::size_t index = 0; index < counts_.earned.size(); ++index) {

@@ -25,6 +25,8 @@ class AchievementStats {
 
     void player_joined();
     void achievement_earned(int achievement);
+    // Earned first in a run held for review: out of the shares until a public run reaches it.
+    void achievement_held(int achievement);
 
   private:
     void publish();  // with mutex_ held

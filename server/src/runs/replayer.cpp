@@ -11,10 +11,11 @@ ReplayerSettings default_replayer_settings(std::size_t threads) {
 Replayer::Replayer(const ReplayerSettings& settings)
     : settings_(settings), pool_(settings.threads, settings.queue_capacity) {}
 
-bool Replayer::try_replay(std::vector<std::uint8_t> recording,
+bool Replayer::try_replay(std::vector<std::uint8_t> recording, replay::Observations observations,
                           std::function<void(const ReplayResult&)> done) {
-    return pool_.submit([this, recording = std::move(recording), done = std::move(done)] {
-        done(replay::replay(recording, settings_.limits));
+    return pool_.submit([this, recording = std::move(recording),
+                         observations = std::move(observations), done = std::move(done)] {
+        done(replay::replay(recording, settings_.limits, observations));
     });
 }
 

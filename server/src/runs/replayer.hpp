@@ -32,9 +32,9 @@ class Replayer {
 
     const replay::Limits& limits() const { return settings_.limits; }
 
-    // Replays on the pool and hands the result to `done` there; false (and nothing run) when the
-    // pool is full.
-    bool try_replay(std::vector<std::uint8_t> recording,
+    // Replays on the pool, observing `observations`, and hands the result to `done` there; false
+    // (and nothing run) when the pool is full.
+    bool try_replay(std::vector<std::uint8_t> recording, replay::Observations observations,
                     std::function<void(const ReplayResult&)> done);
 
   private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runs/real_time.hpp"
+
 namespace hexbuster::runs {
 
 std::optional<std::string> ticket_problem(const std::optional<storage::RunRecord>& run,
@@ -25,11 +27,17 @@ std::optional<std::string> score_problem(const replay::Outcome& outcome, std::ui
     return std::nullopt;
 }
 
-std::optional<std::string> achievement_problem(const replay::Outcome& outcome, int achievement) {
-    if (std::find(outcome.achievements.begin(), outcome.achievements.end(), achievement) ==
-        outcome.achievements.end())
+std::optional<std::string> achievement_problem(const replay::Outcome& outcome, int achievement,
+                                               std::int64_t issued_at, std::int64_t arrived_at_ms) {
+    const auto posted =
+        std::find(outcome.achievements.begin(), outcome.achievements.end(), achievement);
+    if (posted == outcome.achievements.end())
         return "the replayed game does not earn this achievement";
-    return std::nullopt;
+    const auto index = static_cast<std::size_t>(posted - outcome.achievements.begin());
+    // The whole recording's game time bounds the moment it was posted from above.
+    const auto steps = index < outcome.achievement_steps.size() ? outcome.achievement_steps[index]
+                                                                : outcome.fixed_steps;
+    return real_time_problem(game_ms(steps), issued_at, arrived_at_ms);
 }
 
 }  // namespace hexbuster::runs

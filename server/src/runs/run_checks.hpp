@@ -22,7 +22,9 @@ std::optional<std::string> header_problem(const replay::Header& header, std::uin
 // The replay reached the end report with exactly the posted score.
 std::optional<std::string> score_problem(const replay::Outcome& outcome, std::uint32_t posted);
 
-// The replayed game posted the achievement.
-std::optional<std::string> achievement_problem(const replay::Outcome& outcome, int achievement);
+// The replayed game posted the achievement, after no more game time than had passed between the
+// ticket's issue (`issued_at`, Unix seconds) and the post's arrival (Unix milliseconds).
+std::optional<std::string> achievement_problem(const replay::Outcome& outcome, int achievement,
+                                               std::int64_t issued_at, std::int64_t arrived_at_ms);
 
 }  // namespace hexbuster::runs

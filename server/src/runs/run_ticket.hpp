@@ -14,6 +14,9 @@ namespace hexbuster::runs {
 inline constexpr std::chrono::seconds ticket_lifetime = std::chrono::hours(24 * 3);
 // Taking one more drops the oldest unspent one: games abandoned midway cannot pile up.
 inline constexpr std::size_t max_open_tickets = 32;
+// A person starts a game every few seconds at most (the end report alone takes 4 s); more is a
+// script taking seeds until one suits it.
+inline constexpr storage::TicketRate ticket_rate{10, 60};
 
 // A fresh ticket issued at `now` (Unix seconds): a run id of 16 random bytes in URL-safe base64
 // without padding (22 characters) and a 64-bit seed, both from libsodium's CSPRNG.

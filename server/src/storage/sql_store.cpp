@@ -16,6 +16,24 @@ std::vector<RankedUser> ranked_users(const Rows& rows) {
     return users;
 }
 
+// Ids from rows whose first column is an achievement.
+std::vector<int> achievement_ids(const Rows& rows) {
+    std::vector<int> ids;
+    ids.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        ids.push_back(static_cast<int>(rows.integer(row, 0)));
+    return ids;
+}
+
+// Reasons from (code, detail) rows, starting at `column`.
+std::vector<HeldReason> held_reasons(const Rows& rows, std::size_t column) {
+    std::vector<HeldReason> reasons;
+    reasons.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        reasons.push_back({rows.text(row, column), rows.text(row, column + 1)});
+    return reasons;
+}
+
 // Seeds are kept as text: they use all 64 bits, and the databases' integers are signed.
 std::uint64_t seed_from_text(const std::string& text) {
     return std::stoull(text);
@@ -69,12 +87,7 @@ std::optional<std::vector<int>> SqlStore::achievements(const UserName& name) {
         *connection, Transaction::snapshot, [&]() -> std::optional<std::vector<int>> {
             const auto user = connection->run(Statement::user_id, {name.display, name.key});
             if (user.empty()) return std::nullopt;
-            const auto earned = connection->run(Statement::achievements, {user.integer(0, 0)});
-            std::vector<int> ids;
-            ids.reserve(earned.size());
-            for (std::size_t row = 0; row < earned.size(); ++row)
-                ids.push_back(static_cast<int>(earned.integer(row, 0)));
-            return ids;
+            return achievement_ids(connection->run(Statement::achievements, {user.integer(0, 0)}));
         });
 }
 
@@ -109,68 +122,167 @@ std::vector<NameCollision> SqlStore::username_collisions() {
     return collisions;
 }
 
-void SqlStore::open_run(UserId user, const RunTicket& ticket, std::size_t max_open) {
+std::optional<std::int64_t> SqlStore::open_run(UserId user, const RunTicket& ticket,
+                                               std::size_t max_open, const TicketRate& rate) {
     const auto connection = database_->writer();
-    in_transaction(*connection, Transaction::write, [&] {
-        // Locking the user first keeps two tickets taken at once from both passing the bound.
+    return in_transaction(*connection, Transaction::write, [&]() -> std::optional<std::int64_t> {
+        // Locking the user first keeps two tickets taken at once, on any server, from both
+        // passing a bound: the second sees the first.
         connection->run(Statement::lock_user, {user});
+        const auto recent = connection->run(Statement::recent_tickets,
+                                            {user, ticket.issued_at - rate.window_seconds});
+        if (static_cast<std::size_t>(recent.integer(0, 0)) >= rate.tickets) {
+            // The first of them leaves the window first.
+            return recent.integer(0, 1) + rate.window_seconds - ticket.issued_at;
+        }
         connection->run(Statement::drop_expired_runs, {user, ticket.issued_at});
         connection->run(Statement::drop_oldest_open_runs,
                         {user, static_cast<std::int64_t>(max_open - 1)});
         connection->run(Statement::insert_run, {ticket.run_id, user, std::to_string(ticket.seed),
                                                 ticket.issued_at, ticket.expires_at});
         connection->run(Statement::count_game, {user});
+        return std::nullopt;
     });
 }
 
 std::optional<RunRecord> SqlStore::find_run(std::string_view run_id) {
     const auto found = read(Statement::find_run, {run_id});
     if (found.empty()) return std::nullopt;
-    RunRecord run{found.integer(0, 0), seed_from_text(found.text(0, 1)), found.integer(0, 2), {}};
-    if (!found.is_null(0, 3)) {
-        run.spent = SpentRun{static_cast<std::uint32_t>(found.integer(0, 3)), found.text(0, 4),
-                             static_cast<std::uint32_t>(found.integer(0, 5))};
+    RunRecord run{found.integer(0, 0),
+                  seed_from_text(found.text(0, 1)),
+                  found.integer(0, 2),
+                  found.integer(0, 3),
+                  {}};
+    if (!found.is_null(0, 4)) {
+        // Reasons are kept in the transaction that spent the run: a spent run has all of them.
+        run.spent = SpentRun{static_cast<std::uint32_t>(found.integer(0, 4)), found.text(0, 5),
+                             static_cast<std::uint32_t>(found.integer(0, 6)),
+                             held_reasons(read(Statement::held_reasons, {run_id}), 0)};
     }
     return run;
 }
 
-std::optional<std::uint32_t> SqlStore::spend_run(UserId user, const VerifiedRun& run) {
+SpendOutcome SqlStore::spend_run(UserId user, const VerifiedRun& run,
+                                 std::int64_t overlap_tolerance_ms) {
     const auto connection = database_->writer();
-    return in_transaction(*connection, Transaction::write, [&]() -> std::optional<std::uint32_t> {
+    return in_transaction(*connection, Transaction::write, [&]() -> SpendOutcome {
+        // Every spend of the user's runs takes the user's lock: two games posted at once, on any
+        // server, see each other, and a retry racing its first post sees it spent.
         const auto locked = connection->run(Statement::lock_user, {user});
         if (locked.empty()) throw StoreError("no user with id " + std::to_string(user));
+        const auto found = connection->run(Statement::find_run, {run.run_id});
+        if (found.empty() || !found.is_null(0, 4)) return RunAlreadySpent{};
+        const std::int64_t start_ms = run.issued_at * 1000;
+        if (!connection
+                 ->run(Statement::overlapping_run,
+                       {user, run.run_id, start_ms, start_ms + run.game_ms, overlap_tolerance_ms})
+                 .empty())
+            return RunOverlaps{};
         std::optional<std::uint32_t> best;
         if (!locked.is_null(0, 0)) best = static_cast<std::uint32_t>(locked.integer(0, 0));
-        const bool better = !best || run.score > *best;
-        const std::uint32_t top = better ? run.score : *best;
+        const bool held = !run.held.empty();
+        const bool better = !held && (!best || run.score > *best);
+        RunSpent spent{better ? run.score : best.value_or(0), {}, {}};
         if (connection
-                ->run(Statement::spend_run,
-                      {run.score, run.recording_digest, top, run.run_id, user})
+                ->run(Statement::spend_run, {run.score, run.recording_digest, spent.top_score,
+                                             run.run_id, user, run.game_ms})
                 .changed() != 1)
-            return std::nullopt;
+            return RunAlreadySpent{};
+        if (held) {
+            connection->run(Statement::keep_held_run,
+                            {run.run_id, user, std::to_string(run.seed), run.rules_identity,
+                             run.score, run.recorded_at, run.recording});
+            for (std::size_t position = 0; position < run.held.size(); ++position) {
+                connection->run(Statement::keep_held_reason,
+                                {run.run_id, static_cast<std::int64_t>(position),
+                                 run.held[position].code, run.held[position].detail});
+            }
+            spent.achievements_held = achievement_ids(
+                connection->run(Statement::hold_run_achievements, {user, run.run_id}));
+            return spent;
+        }
         if (better) {
             connection->run(Statement::raise_verified_score, {run.score, user});
             connection->run(Statement::keep_best_run,
                             {user, std::to_string(run.seed), run.rules_identity, run.recorded_at,
                              run.recording});
         }
-        return top;
+        spent.achievements_released = achievement_ids(
+            connection->run(Statement::release_run_achievements, {user, run.run_id}));
+        return spent;
     });
 }
 
-std::optional<bool> SqlStore::record_run_achievement(UserId user, std::string_view run_id,
-                                                     int achievement) {
+CheckpointAnswer SqlStore::add_checkpoint(UserId user, std::string_view run_id,
+                                          const Checkpoint& checkpoint,
+                                          const CheckpointBounds& bounds) {
     const auto connection = database_->writer();
-    return in_transaction(*connection, Transaction::write, [&]() -> std::optional<bool> {
+    return in_transaction(*connection, Transaction::write, [&]() -> CheckpointAnswer {
+        // The run's lock orders two checkpoints of one run, on any server: the second sees the
+        // first, so neither the order of lengths nor the bounds can be passed by sending at once.
+        if (connection->run(Statement::lock_run, {run_id}).empty())
+            return {CheckpointVerdict::unknown_run};
+        const auto run = connection->run(Statement::find_run, {run_id});
+        if (run.integer(0, 0) != user) return {CheckpointVerdict::unknown_run};
+        if (!run.is_null(0, 4) || run.integer(0, 3) <= checkpoint.arrived_at_ms / 1000)
+            return {CheckpointVerdict::closed_run};
+        const auto last = connection->run(Statement::last_checkpoint, {run_id});
+        const auto count = static_cast<std::size_t>(last.integer(0, 0));
+        const auto latest_ms = last.integer(0, 2);
+        if (count > 0 && static_cast<std::int64_t>(checkpoint.length) <= last.integer(0, 1))
+            return {CheckpointVerdict::not_longer};
+        if (count >= bounds.max_count) {
+            return {CheckpointVerdict::too_many,
+                    run.integer(0, 3) * 1000 - checkpoint.arrived_at_ms};
+        }
+        if (count > 0 && checkpoint.arrived_at_ms - latest_ms < bounds.min_interval_ms) {
+            return {CheckpointVerdict::too_soon,
+                    latest_ms + bounds.min_interval_ms - checkpoint.arrived_at_ms};
+        }
+        connection->run(Statement::insert_checkpoint,
+                        {run_id, static_cast<std::int64_t>(checkpoint.length), checkpoint.sha256,
+                         checkpoint.arrived_at_ms});
+        return {CheckpointVerdict::kept};
+    });
+}
+
+std::vector<Checkpoint> SqlStore::checkpoints(std::string_view run_id) {
+    const auto found = read(Statement::run_checkpoints, {run_id});
+    std::vector<Checkpoint> checkpoints;
+    checkpoints.reserve(found.size());
+    for (std::size_t row = 0; row < found.size(); ++row) {
+        checkpoints.push_back({static_cast<std::uint64_t>(found.integer(row, 0)),
+                               found.text(row, 1), found.integer(row, 2)});
+    }
+    return checkpoints;
+}
+
+std::vector<HeldRun> SqlStore::held_runs(UserId user, std::size_t limit) {
+    const auto found = read(Statement::held_runs, {user, static_cast<std::int64_t>(limit)});
+    std::vector<HeldRun> runs;
+    // A row per reason, each run's rows together.
+    for (std::size_t row = 0; row < found.size(); ++row) {
+        if (row == 0 || found.text(row, 0) != found.text(row - 1, 0))
+            runs.push_back(
+                {static_cast<std::uint32_t>(found.integer(row, 1)), found.text(row, 2), {}});
+        runs.back().held.push_back({found.text(row, 3), found.text(row, 4)});
+    }
+    return runs;
+}
+
+std::optional<RunAchievement> SqlStore::record_run_achievement(UserId user, std::string_view run_id,
+                                                               int achievement) {
+    const auto connection = database_->writer();
+    return in_transaction(*connection, Transaction::write, [&]() -> std::optional<RunAchievement> {
         // The run's lock orders two posts of one run and achievement: the second sees the first.
         if (connection->run(Statement::lock_run, {run_id}).empty()) return std::nullopt;
         const auto first = connection->run(Statement::first_run_achievement, {run_id, achievement});
-        if (!first.empty()) return first.integer(0, 0) != 0;
+        if (!first.empty()) return RunAchievement{first.integer(0, 0) != 0, true};
         const bool newly =
             connection->run(Statement::record_achievement, {user, achievement}).changed() == 1;
         connection->run(Statement::record_run_achievement,
                         {run_id, achievement, std::int64_t{newly}});
-        return newly;
+        return RunAchievement{newly, false};
     });
 }
 

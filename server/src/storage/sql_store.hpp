@@ -18,11 +18,18 @@ class SqlStore final : public Store {
     std::vector<RankedUser> verified_scores() override;
     std::optional<std::vector<int>> achievements(const UserName& name) override;
     void open_session(const SessionGrant& grant) override;
-    void open_run(UserId user, const RunTicket& ticket, std::size_t max_open) override;
+    std::optional<std::int64_t> open_run(UserId user, const RunTicket& ticket, std::size_t max_open,
+                                         const TicketRate& rate) override;
     std::optional<RunRecord> find_run(std::string_view run_id) override;
-    std::optional<std::uint32_t> spend_run(UserId user, const VerifiedRun& run) override;
-    std::optional<bool> record_run_achievement(UserId user, std::string_view run_id,
-                                               int achievement) override;
+    SpendOutcome spend_run(UserId user, const VerifiedRun& run,
+                           std::int64_t overlap_tolerance_ms) override;
+    CheckpointAnswer add_checkpoint(UserId user, std::string_view run_id,
+                                    const Checkpoint& checkpoint,
+                                    const CheckpointBounds& bounds) override;
+    std::vector<Checkpoint> checkpoints(std::string_view run_id) override;
+    std::vector<HeldRun> held_runs(UserId user, std::size_t limit) override;
+    std::optional<RunAchievement> record_run_achievement(UserId user, std::string_view run_id,
+                                                         int achievement) override;
     std::optional<BestRun> best_run(UserId user) override;
     std::optional<Profile> profile(UserId user) override;
     AchievementCounts achievement_counts() override;

@@ -41,8 +41,8 @@ constexpr std::array statements{
                   "ON CONFLICT DO NOTHING"},
     StatementText{Statement::count_players, "count_players", "SELECT count(*) FROM users"},
     StatementText{Statement::count_achievements, "count_achievements",
-                  "SELECT achievement, count(*) FROM achievements GROUP BY achievement "
-                  "ORDER BY achievement"},
+                  "SELECT achievement, count(*) FROM achievements WHERE held_by_run IS NULL "
+                  "GROUP BY achievement ORDER BY achievement"},
     StatementText{Statement::open_session, "open_session",
                   "INSERT INTO sessions (token_hash, user_id, expires_at) VALUES ($1, $2, $3)"},
     StatementText{Statement::session_owner, "session_owner",
@@ -55,6 +55,9 @@ constexpr std::array statements{
                   "DELETE FROM sessions WHERE expires_at <= $1"},
     StatementText{Statement::lock_user, "lock_user",
                   "SELECT verified_score FROM users WHERE id = $1", true},
+    StatementText{Statement::recent_tickets, "recent_tickets",
+                  "SELECT count(*), coalesce(min(issued_at), 0) FROM runs WHERE user_id = $1 AND "
+                  "issued_at > $2"},
     StatementText{Statement::drop_expired_runs, "drop_expired_runs",
                   "DELETE FROM runs WHERE user_id = $1 AND expires_at <= $2"},
     StatementText{Statement::drop_oldest_open_runs, "drop_oldest_open_runs",
@@ -67,11 +70,20 @@ constexpr std::array statements{
     StatementText{Statement::count_game, "count_game",
                   "UPDATE users SET games_played = games_played + 1 WHERE id = $1"},
     StatementText{Statement::find_run, "find_run",
-                  "SELECT user_id, seed, expires_at, spent_score, spent_digest, spent_top_score "
-                  "FROM runs WHERE run_id = $1"},
+                  "SELECT user_id, seed, issued_at, expires_at, spent_score, spent_digest, "
+                  "spent_top_score FROM runs WHERE run_id = $1"},
     StatementText{Statement::spend_run, "spend_run",
-                  "UPDATE runs SET spent_score = $1, spent_digest = $2, spent_top_score = $3 "
-                  "WHERE run_id = $4 AND user_id = $5 AND spent_score IS NULL"},
+                  "UPDATE runs SET spent_score = $1, spent_digest = $2, spent_top_score = $3, "
+                  "game_ms = $6 WHERE run_id = $4 AND user_id = $5 AND spent_score IS NULL"},
+    // Runs are intervals [issued, issued + game time] in milliseconds; $3..$4 is the new one's, and
+    // an overlap is the later start to the earlier end. Runs spent before game times were kept have
+    // none and overlap nothing.
+    StatementText{
+        Statement::overlapping_run, "overlapping_run",
+        "SELECT run_id FROM runs WHERE user_id = $1 AND run_id <> $2 AND spent_score IS NOT NULL "
+        "AND game_ms IS NOT NULL AND (CASE WHEN issued_at * 1000 + game_ms < $4 THEN "
+        "issued_at * 1000 + game_ms ELSE $4 END) - (CASE WHEN issued_at * 1000 > $3 THEN "
+        "issued_at * 1000 ELSE $3 END) > $5 LIMIT 1"},
     StatementText{Statement::raise_verified_score, "raise_verified_score",
                   "UPDATE users SET verified_score = $1, top_score = CASE WHEN top_score > $1 "
                   "THEN top_score ELSE $1 END WHERE id = $2"},
@@ -86,6 +98,45 @@ constexpr std::array statements{
                   "WHERE run_id = $1 AND achievement = $2"},
     StatementText{Statement::record_run_achievement, "record_run_achievement",
                   "INSERT INTO run_achievements (run_id, achievement, newly) VALUES ($1, $2, $3)"},
+    StatementText{Statement::insert_checkpoint, "insert_checkpoint",
+                  "INSERT INTO checkpoints (run_id, length, sha256, arrived_at_ms) "
+                  "VALUES ($1, $2, $3, $4)"},
+    StatementText{Statement::last_checkpoint, "last_checkpoint",
+                  "SELECT count(*), coalesce(max(length), 0), coalesce(max(arrived_at_ms), 0) "
+                  "FROM checkpoints WHERE run_id = $1"},
+    StatementText{Statement::run_checkpoints, "run_checkpoints",
+                  "SELECT length, sha256, arrived_at_ms FROM checkpoints WHERE run_id = $1 "
+                  "ORDER BY length"},
+    StatementText{Statement::keep_held_run, "keep_held_run",
+                  "INSERT INTO held_runs (run_id, user_id, seed, rules_identity, score, "
+                  "recorded_at, recording) VALUES ($1, $2, $3, $4, $5, $6, $7)"},
+    StatementText{Statement::keep_held_reason, "keep_held_reason",
+                  "INSERT INTO held_reasons (run_id, position, code, detail) "
+                  "VALUES ($1, $2, $3, $4)"},
+    StatementText{Statement::held_reasons, "held_reasons",
+                  "SELECT code, detail FROM held_reasons WHERE run_id = $1 ORDER BY position"},
+    // The player's newest $2 held runs, a row per reason.
+    StatementText{Statement::held_runs, "held_runs",
+                  "SELECT held_runs.run_id, held_runs.score, held_runs.recorded_at, "
+                  "held_reasons.code, held_reasons.detail FROM held_runs JOIN held_reasons ON "
+                  "held_reasons.run_id = held_runs.run_id WHERE held_runs.id IN (SELECT id FROM "
+                  "held_runs WHERE user_id = $1 ORDER BY id DESC LIMIT $2) "
+                  "ORDER BY held_runs.id DESC, held_reasons.position"},
+    // The achievements a held run earned first, unless a public run of the player reached them
+    // too: they leave the counts until the run is approved.
+    StatementText{
+        Statement::hold_run_achievements, "hold_run_achievements",
+        "UPDATE achievements SET held_by_run = $2 WHERE user_id = $1 AND held_by_run IS "
+        "NULL AND achievement IN (SELECT achievement FROM run_achievements WHERE run_id = "
+        "$2 AND newly) AND achievement NOT IN (SELECT run_achievements.achievement FROM "
+        "run_achievements JOIN runs ON runs.run_id = run_achievements.run_id WHERE "
+        "runs.user_id = $1 AND runs.spent_score IS NOT NULL AND runs.run_id NOT IN "
+        "(SELECT run_id FROM held_runs)) RETURNING achievement"},
+    // Achievements held back that a public run of the player reached: counted again.
+    StatementText{Statement::release_run_achievements, "release_run_achievements",
+                  "UPDATE achievements SET held_by_run = NULL WHERE user_id = $1 AND held_by_run "
+                  "IS NOT NULL AND achievement IN (SELECT achievement FROM run_achievements WHERE "
+                  "run_id = $2) RETURNING achievement"},
     StatementText{Statement::best_run, "best_run",
                   "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
                   "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON "

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "achievements/achievement_ids.hpp"
@@ -81,18 +82,41 @@ struct RunTicket {
     std::int64_t expires_at = 0;  // Unix seconds
 };
 
+// How many tickets a player may take within a window of time.
+struct TicketRate {
+    std::size_t tickets = 0;
+    std::int64_t window_seconds = 0;
+};
+
+// Why a verified run is held from the public views, for the player and a moderator.
+struct HeldReason {
+    std::string code;    // unpaced, slow_motion, signals
+    std::string detail;  // one sentence, with numbers
+
+    friend bool operator==(const HeldReason&, const HeldReason&) = default;
+};
+
 // What the verified score post of a run answered, kept so that a retry answers the same.
 struct SpentRun {
     std::uint32_t score = 0;
     std::string recording_digest;
     std::uint32_t top_score = 0;
+    std::vector<HeldReason> held;  // empty for a public run
 };
 
 struct RunRecord {
     UserId user = 0;
     std::uint64_t seed = 0;
-    std::int64_t expires_at = 0;
+    std::int64_t issued_at = 0;   // Unix seconds
+    std::int64_t expires_at = 0;  // Unix seconds
     std::optional<SpentRun> spent;
+};
+
+// A run's post of an achievement: `newly` when the player earned it with the run's first post of
+// it (false: earned before); a repeat answers the first post's value and is `repeated`.
+struct RunAchievement {
+    bool newly = false;
+    bool repeated = false;
 };
 
 // A run whose replay reached its end report with `score`.
@@ -104,6 +128,58 @@ struct VerifiedRun {
     std::string recorded_at;  // ISO 8601 UTC
     std::string recording;    // base64
     std::string recording_digest;
+    std::int64_t issued_at = 0;    // the ticket's, Unix seconds
+    std::int64_t game_ms = 0;      // the game's length in game time: fixed steps / 60
+    std::vector<HeldReason> held;  // empty: public
+};
+
+// A run spent: the player's best public verified score after it, and the achievements whose
+// share of players moved because of it.
+struct RunSpent {
+    std::uint32_t top_score = 0;
+    std::vector<int> achievements_held;      // first earned in this held run: out of the shares
+    std::vector<int> achievements_released;  // held back before, reached by this public run
+};
+// Spent already (by this post's first try, or another post): find_run tells by what.
+struct RunAlreadySpent {};
+// Another accepted game of the player was played at the same time.
+struct RunOverlaps {};
+using SpendOutcome = std::variant<RunSpent, RunAlreadySpent, RunOverlaps>;
+
+// What a page vouched for while playing: the SHA-256 of the recording's first `length` bytes.
+struct Checkpoint {
+    std::uint64_t length = 0;
+    std::string sha256;              // lower-case hex
+    std::int64_t arrived_at_ms = 0;  // Unix milliseconds
+
+    friend bool operator==(const Checkpoint&, const Checkpoint&) = default;
+};
+
+struct CheckpointBounds {
+    std::int64_t min_interval_ms = 0;  // since the run's previous checkpoint
+    std::size_t max_count = 0;         // per run
+};
+
+enum class CheckpointVerdict {
+    kept,
+    unknown_run,  // or another player's
+    closed_run,   // scored or expired
+    not_longer,   // not longer than the run's previous checkpoint
+    too_soon,     // within min_interval_ms of the previous one
+    too_many,     // the run has max_count already
+};
+
+struct CheckpointAnswer {
+    CheckpointVerdict verdict = CheckpointVerdict::kept;
+    // too_soon: until the next one may come; too_many: until the run expires (none will).
+    std::int64_t retry_after_ms = 0;
+};
+
+// A run of the player's held for review.
+struct HeldRun {
+    std::uint32_t score = 0;
+    std::string recorded_at;  // ISO 8601 UTC
+    std::vector<HeldReason> held;
 };
 
 struct BestRun {
@@ -156,19 +232,34 @@ class Store {
     virtual std::optional<std::vector<int>> achievements(const UserName& name) = 0;
     virtual void open_session(const SessionGrant& grant) = 0;
 
-    // Keeps the ticket and counts a game played. Drops the user's expired tickets, and the
-    // oldest unspent ones beyond `max_open - 1`, in the same transaction.
-    virtual void open_run(UserId user, const RunTicket& ticket, std::size_t max_open) = 0;
+    // Keeps the ticket and counts a game played, unless the user took `rate.tickets` already
+    // within the `rate.window_seconds` before it was issued: then nothing changes and the answer is
+    // the seconds until one more may be taken. Drops the user's expired tickets, and the oldest
+    // unspent ones beyond `max_open - 1`, in the same transaction.
+    virtual std::optional<std::int64_t> open_run(UserId user, const RunTicket& ticket,
+                                                 std::size_t max_open, const TicketRate& rate) = 0;
     virtual std::optional<RunRecord> find_run(std::string_view run_id) = 0;
-    // In one transaction: spends the run (still unspent), keeps it as the user's best verified
-    // run when it beats the best (a tie keeps the earlier), and answers the resulting best
-    // verified score. Nothing when the run was spent already: find_run tells by what.
-    virtual std::optional<std::uint32_t> spend_run(UserId user, const VerifiedRun& run) = 0;
-    // Records a proved achievement once per run: true when it was newly earned by the first
-    // post of this run and achievement, false when already earned then; a repeat answers the
-    // first post's value. Nothing when the run is gone (expired or dropped meanwhile).
-    virtual std::optional<bool> record_run_achievement(UserId user, std::string_view run_id,
-                                                       int achievement) = 0;
+    // In one transaction: refuses the run when another accepted (spent) run of the user overlaps
+    // it in time by more than `overlap_tolerance_ms` (each run is [issued, issued + game time]);
+    // else spends the run (still unspent). A public run becomes the user's best verified run
+    // when it beats the best (a tie keeps the earlier) and brings back achievements a held run
+    // kept out of the shares; a held run is kept with its reasons, and the achievements it
+    // earned first leave the shares.
+    virtual SpendOutcome spend_run(UserId user, const VerifiedRun& run,
+                                   std::int64_t overlap_tolerance_ms) = 0;
+    // Keeps a checkpoint of the user's own open run, within `bounds`; one at a time per run.
+    virtual CheckpointAnswer add_checkpoint(UserId user, std::string_view run_id,
+                                            const Checkpoint& checkpoint,
+                                            const CheckpointBounds& bounds) = 0;
+    // The run's checkpoints in increasing length.
+    virtual std::vector<Checkpoint> checkpoints(std::string_view run_id) = 0;
+    // The user's newest held runs, at most `limit`.
+    virtual std::vector<HeldRun> held_runs(UserId user, std::size_t limit) = 0;
+    // Records a proved achievement once per run. Nothing when the run is gone (expired or
+    // dropped meanwhile).
+    virtual std::optional<RunAchievement> record_run_achievement(UserId user,
+                                                                 std::string_view run_id,
+                                                                 int achievement) = 0;
     virtual std::optional<BestRun> best_run(UserId user) = 0;
     // Nothing for an unknown user.
     virtual std::optional<Profile> profile(UserId user) = 0;

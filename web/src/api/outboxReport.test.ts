@@ -8,8 +8,10 @@ const achievement = (id: number, status: number) => ({
   data: status === 201 ? { id } : { error: "no" },
 });
 
+type News = Omit<OutboxNews, "lateHeldScores"> & Partial<OutboxNews>;
+
 describe("what home learns from the outbox", () => {
-  it.each<[string, unknown, OutboxNews]>([
+  it.each<[string, unknown, News]>([
     [
       "nothing kept",
       { waiting: [], delivered: [] },
@@ -54,6 +56,31 @@ describe("what home learns from the outbox", () => {
       { anythingWaiting: false, scoreWaiting: false, lateAchievements: [], lateTopScore: 150 },
     ],
     [
+      "scores taken late that the backend holds for review, in order",
+      {
+        waiting: [],
+        delivered: [
+          {
+            path: "/users/ada/score/90",
+            status: 200,
+            data: { topScore: 40, verified: true, held: [{ code: "slow_motion", detail: "x" }] },
+          },
+          { path: "/users/ada/score/40", status: 200, data: { topScore: 40, held: [] } },
+          { path: "/users/ada/score/70", status: 422, data: { held: [{ code: "signals" }] } },
+          { path: "/users/ada/score/60", status: 200, data: { topScore: 40, held: "signals" } },
+          { path: "/users/ada/score/30", status: 200, data: { held: [{ code: "unpaced" }] } },
+          { path: "/users/ada/achievements/3", status: 200, data: { held: [{ code: "unpaced" }] } },
+        ],
+      },
+      {
+        anythingWaiting: false,
+        scoreWaiting: false,
+        lateAchievements: [],
+        lateTopScore: 40,
+        lateHeldScores: [90, 30],
+      },
+    ],
+    [
       "a name with escaped characters",
       {
         waiting: [{ path: "/users/a%2Fda/score/7" }],
@@ -91,6 +118,6 @@ describe("what home learns from the outbox", () => {
       { anythingWaiting: false, scoreWaiting: false, lateAchievements: [], lateTopScore: null },
     ],
   ])("%s", (_case, answer, news) => {
-    expect(readOutboxReport(answer)).toEqual(news);
+    expect(readOutboxReport(answer)).toEqual({ lateHeldScores: [], ...news });
   });
 });

@@ -1,6 +1,8 @@
 // What the host's outbox tells the app pages (host/src/bridge/README.md, "The outbox command"):
 // whether the last game's score still waits, which achievements were recorded after the game's
-// page had gone, and the best score the backend answered to a score it took late.
+// page had gone, the best score the backend answered to a score it took late, and which scores it
+// took late but holds for review.
+import { holdReasonsOf } from "./standing";
 
 export interface OutboxNews {
   /** Some post still waits; while one does, a late delivery may follow. */
@@ -11,6 +13,8 @@ export interface OutboxNews {
   lateAchievements: number[];
   /** The best score the backend answered to a score delivered late (its `topScore`), if any. */
   lateTopScore: number | null;
+  /** Scores delivered late (200) whose run the backend holds for review, oldest first. */
+  lateHeldScores: number[];
 }
 
 export const nothingWaiting: OutboxNews = {
@@ -18,9 +22,10 @@ export const nothingWaiting: OutboxNews = {
   scoreWaiting: false,
   lateAchievements: [],
   lateTopScore: null,
+  lateHeldScores: [],
 };
 
-const scorePath = /^\/users\/[^/]+\/score\/\d+$/;
+const scorePath = /^\/users\/[^/]+\/score\/(\d+)$/;
 const achievementPath = /^\/users\/[^/]+\/achievements\/(\d+)$/;
 
 const pathOf = (entry: unknown): string =>
@@ -49,17 +54,21 @@ export function readOutboxReport(answer: unknown): OutboxNews {
     const id = achievementPath.exec(pathOf(entry))?.[1];
     return id === undefined ? [] : [Number(id)];
   });
-  const lateTopScores = listIn(answer, "delivered").flatMap((entry) => {
+  const lateScores = listIn(answer, "delivered").flatMap((entry) => {
     const { status, data } = (entry ?? {}) as { status?: unknown; data?: { topScore?: unknown } };
-    const topScore = data?.topScore;
-    return status === 200 && scorePath.test(pathOf(entry)) && Number.isSafeInteger(topScore)
-      ? [topScore as number]
-      : [];
+    const score = scorePath.exec(pathOf(entry))?.[1];
+    return status === 200 && score !== undefined ? [{ score: Number(score), data }] : [];
   });
+  const lateTopScores = lateScores.flatMap(({ data }) =>
+    Number.isSafeInteger(data?.topScore) ? [data?.topScore as number] : [],
+  );
   return {
     anythingWaiting: waiting.some((path) => path !== ""),
     scoreWaiting: waiting.some((path) => scorePath.test(path)),
     lateAchievements,
     lateTopScore: lateTopScores.length > 0 ? Math.max(...lateTopScores) : null,
+    lateHeldScores: lateScores
+      .filter(({ data }) => holdReasonsOf(data).length > 0)
+      .map(({ score }) => score),
   };
 }

@@ -1,5 +1,6 @@
-// Readers of the answers about a player's standing: rank, profile and how rare each achievement is.
-// They keep only the fields the screens show and refuse an answer of another shape.
+// Readers of the answers about a player's standing: rank, profile, how rare each achievement is, and
+// whether a scored run is held for review instead of reaching the board. They keep only the fields
+// the screens show and refuse an answer of another shape.
 
 export interface Placed {
   rank: number;
@@ -14,10 +15,25 @@ export interface Standing {
   around: Placed[];
 }
 
+/** A verified run the backend holds for review: recorded, but not on the board. */
+export interface HeldRun {
+  score: number;
+  /** When it was scored, as the backend writes it (ISO 8601). */
+  date: string;
+}
+
 export interface Profile {
   gamesPlayed: number;
   verifiedBest: { score: number; date: string } | null;
   rank: number | null;
+  /** The player's own held runs, newest first; the backend lists them only to that player. */
+  heldRuns: HeldRun[];
+}
+
+/** One reason for holding a run: a code (`unpaced`, `slow_motion`, `signals`) and a moderator's line. */
+export interface HoldReason {
+  code: string;
+  detail: string;
 }
 
 const isObject = (value: unknown): value is Record<string, unknown> =>
@@ -44,11 +60,27 @@ export function readStanding(data: unknown): Standing {
 export function readProfile(data: unknown): Profile {
   if (!isObject(data)) fail("profile");
   const best = data.verifiedBest;
+  const held = Array.isArray(data.heldRuns) ? data.heldRuns : [];
   return {
     gamesPlayed: Number(data.gamesPlayed ?? 0),
     verifiedBest: isObject(best) ? { score: Number(best.score), date: String(best.date) } : null,
     rank: numberOrNull(data.rank),
+    heldRuns: held
+      .filter((run) => isObject(run) && Number.isSafeInteger(run.score))
+      .map((run) => ({ score: run.score as number, date: String(run.date ?? "") })),
   };
+}
+
+/**
+ * The reasons a score answer gives in `held` for holding its run: empty for a public run, and for
+ * an answer without the field (what cannot be read accuses nobody).
+ */
+export function holdReasonsOf(answer: unknown): HoldReason[] {
+  const held = isObject(answer) ? answer.held : undefined;
+  if (!Array.isArray(held)) return [];
+  return held
+    .filter((reason) => isObject(reason) && typeof reason.code === "string" && reason.code !== "")
+    .map((reason) => ({ code: reason.code as string, detail: String(reason.detail ?? "") }));
 }
 
 /** The share of players (0 to 1) who have each achievement, by id. */

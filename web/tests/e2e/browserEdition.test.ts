@@ -5,6 +5,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { seedAccount } from "./fixtures/appSession";
 import { startBackend, type Backend } from "./fixtures/backend";
 import { engines, type Engine, type Tab } from "./fixtures/engines";
+import { ownProfile } from "./fixtures/ownProfile";
 import { recordStandings } from "./fixtures/standings";
 import {
   control,
@@ -118,7 +119,7 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     await textShows(tab, "Top score");
     // With a verified game the player has a row on the board; after the reload the page still
     // knows whose it is.
-    await playVerifiedRun(backend.url, { username, password: "secret1" });
+    await playVerifiedRun(backend, { username, password: "secret1" });
     await tab.goto(`${backend.url}/home/leaderboard`);
     await waitUntil(
       tab,
@@ -134,7 +135,7 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
   test("refuses a wrong password, then logs in to the profile with its verified game", async () => {
     const username = freshName("bea");
     await seedAccount(backend.url, { username, password });
-    const { score } = await playVerifiedRun(backend.url, { username, password });
+    const { score } = await playVerifiedRun(backend, { username, password });
     const tab = await open("/login");
     await logIn(tab, username, "wrong123");
     await waitUntil(tab, `document.querySelector("[role=alert]")?.textContent`, "a refusal");
@@ -197,17 +198,26 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
       centred: true,
     });
     await textShows(tab, "Achievement unlocked", 60_000);
-    // Turn and fire until the troll faces end the game and the page goes home.
+    // Turn and fire until the troll faces end the game and the page goes home, at a person's pace:
+    // a script's dozens of taps a second would hold the run for review.
     for (let round = 0; ; round++) {
       if ((await tab.evaluate<string>("location.pathname").catch(() => "")) === "/home") break;
       await tab.keyDown(round % 8 < 4 ? "ArrowLeft" : "ArrowRight");
       await tab.press("Space");
       await tab.keyUp(round % 8 < 4 ? "ArrowLeft" : "ArrowRight");
       if (round % 12 === 11) await tab.press("KeyR");
+      await new Promise((wait) => setTimeout(wait, 150));
     }
     await textShows(tab, username);
     const posted = await logged(backend, new RegExp(`POST /users/${username}/score/(\\d+) 200`));
+    // A game a person played in real time is public: on the board, nothing held for review (the
+    // page sent its checkpoints while it was played), and home tells of no review.
     expect(await bestScoreOf(backend, username)).toBe(Number(posted[1]));
+    expect(backend.log()).toMatch(
+      new RegExp(`POST /users/${username}/runs/[^/ ]+/checkpoints 204`),
+    );
+    expect((await ownProfile(backend.url, { username, password })).heldRuns).toEqual([]);
+    expect(await tab.evaluate(pageText)).not.toContain("Under review");
     const earned = (await (
       await fetch(`${backend.url}/users/${username}/achievements`)
     ).json()) as { id: number }[];

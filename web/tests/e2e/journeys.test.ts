@@ -120,7 +120,7 @@ describe("journeys in the browser against the real backend", () => {
     await expect.poll(() => profileValue(app.page, "Username :").textContent()).toBe(username);
 
     // A verified game puts the name on the board.
-    await playVerifiedRun(session.backend.url, { username, password: "secret1" });
+    await playVerifiedRun(session.backend, { username, password: "secret1" });
     await app.page.getByRole("link", { name: /Leaderboard/ }).click();
     await app.page.locator(".leaderboard-row", { hasText: username }).waitFor();
     expect(await app.page.evaluate(() => "injected" in window)).toBe(false);

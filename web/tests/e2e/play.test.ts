@@ -1,12 +1,20 @@
+import { createHash } from "node:crypto";
+import { mkdirSync } from "node:fs";
+import { resolve } from "node:path";
+import { crc32 } from "node:zlib";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { seedAccount, useAppSession } from "./fixtures/appSession";
-import type { AppWindow } from "./fixtures/browser";
+import { windowSizes, type AppWindow } from "./fixtures/browser";
+import { aimUntilTheEnd, watchTheField } from "./fixtures/aimingPlayer";
 import { createHostFetch } from "./fixtures/hostFetch";
-import { crc32 } from "node:zlib";
+import { ownProfile } from "./fixtures/ownProfile";
+import { todayAsShown } from "./fixtures/verifiedRun";
 
 // The play page's client area: 809 × 832 with the system frame on.
 const playViewport = { width: 809, height: 832 };
+// Pictures of what the journeys showed, for a person to look at.
+const screenshotDir = resolve(__dirname, "../../test-results/screens");
 const password = "pass123";
 
 const session = useAppSession();
@@ -61,27 +69,43 @@ interface HeldScorePost {
   proof: Proof;
 }
 
+interface SentCheckpoint {
+  url: string;
+  body: { length: number; sha256: string };
+}
+
 /**
  * Keeps the page's end-of-game score post from the backend and hands it to the test instead, so
- * the test can send it, and altered copies of it, itself.
+ * the test can send it, and altered copies of it, itself. The checkpoints the page sends while the
+ * game is played go on to the backend, and the test sees each.
  */
-async function holdScorePost(app: AppWindow): Promise<{ post: Promise<HeldScorePost> }> {
+async function holdScorePost(
+  app: AppWindow,
+): Promise<{ post: Promise<HeldScorePost>; checkpoints: SentCheckpoint[] }> {
   let hand: (post: HeldScorePost) => void = () => undefined;
   const post = new Promise<HeldScorePost>((found) => (hand = found));
+  const checkpoints: SentCheckpoint[] = [];
   await app.context.exposeFunction("__holdScorePost", (url: string, proof: Proof) =>
     hand({ url, proof }),
   );
+  await app.context.exposeFunction(
+    "__checkpointSent",
+    (url: string, body: SentCheckpoint["body"]) => void checkpoints.push({ url, body }),
+  );
   await app.context.addInitScript(() => {
-    const hold = (window as unknown as { __holdScorePost: (url: string, body: unknown) => void })
-      .__holdScorePost;
+    const seen = window as unknown as {
+      __holdScorePost: (url: string, body: unknown) => void;
+      __checkpointSent: (url: string, body: unknown) => void;
+    };
     const send = window.host.fetch.bind(window.host);
     window.host.fetch = ((url: string, options?: { body?: unknown }) => {
+      if (/\/checkpoints$/.test(url)) seen.__checkpointSent(url, options?.body);
       if (!/\/score\/\d+$/.test(url)) return send(url, options);
-      hold(url, options?.body);
+      seen.__holdScorePost(url, options?.body);
       return Promise.resolve({ ok: false, status: 0, data: {} });
     }) as typeof window.host.fetch;
   });
-  return { post };
+  return { post, checkpoints };
 }
 
 /** A backend client signed in as `username`, outside the pages. */
@@ -121,7 +145,10 @@ async function storedUser(app: AppWindow): Promise<{ username: string; topScore:
   return stored.user;
 }
 
-/** Fires and turns until the troll faces get through and the jumpscare ends the game; the page then goes home. */
+/**
+ * Fires and turns until the troll faces get through and the jumpscare ends the game; the page then
+ * goes home (with word of a held run in its address, which home then drops).
+ */
 async function playToTheEnd(app: AppWindow) {
   await app.page.locator("#game-canvas").waitFor();
   await app.page.keyboard.down("ArrowLeft");
@@ -130,10 +157,24 @@ async function playToTheEnd(app: AppWindow) {
     120,
   );
   try {
-    await app.page.waitForURL("**/home", { timeout: 150_000 });
+    await app.page.waitForURL((url) => url.pathname === "/home", { timeout: 150_000 });
   } finally {
     clearInterval(firing);
   }
+}
+
+/**
+ * An init script that runs the play page's clock at half speed: `performance.now` and the
+ * animation frames' timestamps advance half a millisecond for each one that passes, as in a page
+ * slowed down to play a game in slow motion.
+ */
+function halfSpeedClock() {
+  if (!location.pathname.startsWith("/play/")) return;
+  const realNow = performance.now.bind(performance);
+  const slowed = (time: number) => time / 2;
+  performance.now = () => slowed(realNow());
+  const requestFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => requestFrame((time) => callback(slowed(time)));
 }
 
 async function earned(username: string): Promise<number[]> {
@@ -240,7 +281,7 @@ let verifiedRun: { username: string; score: number; recording: string } | undefi
 describe("ranked games: the backend records only what it has seen played", () => {
   it("records a game played with keys to its end once its replay reaches the score, and refuses every proof that does not hold", async () => {
     const username = freshName("ranked");
-    let held!: { post: Promise<HeldScorePost> };
+    let held!: Awaited<ReturnType<typeof holdScorePost>>;
     const app = await openPlayPage(username, async (app) => {
       held = await holdScorePost(app);
     });
@@ -256,6 +297,19 @@ describe("ranked games: the backend records only what it has seen played", () =>
     expect(othersTicket.status).toBe(201);
 
     const recording = Buffer.from(proof.recording, "base64");
+    // While it was played, the page vouched for ever longer settled parts of the very recording it
+    // then sent, about every 10 s of the game.
+    expect(held.checkpoints.length).toBeGreaterThan(0);
+    for (const [index, { url: target, body }] of held.checkpoints.entries()) {
+      expect(target).toBe(`${userUrl(username)}/runs/${encodeURIComponent(proof.run)}/checkpoints`);
+      expect(body.length).toBeGreaterThan(
+        index === 0 ? 0 : held.checkpoints[index - 1].body.length,
+      );
+      expect(body.length).toBeLessThan(recording.length);
+      expect(body.sha256).toBe(
+        createHash("sha256").update(recording.subarray(0, body.length)).digest("hex"),
+      );
+    }
     const flipped = Buffer.from(recording);
     flipped[flipped.length >> 1] ^= 0x10;
     const refused: [string, string, Proof | undefined, number][] = [
@@ -286,7 +340,7 @@ describe("ranked games: the backend records only what it has seen played", () =>
     // the same score.
     expect(await player.post(url, proof)).toEqual({
       status: 200,
-      data: { topScore: finalScore, verified: true },
+      data: { topScore: finalScore, verified: true, held: [] },
     });
     expect(await bestScoreOf(username)).toBe(finalScore);
     const best = await (await fetch(`${userUrl(username)}/runs/best`)).json();
@@ -298,11 +352,58 @@ describe("ranked games: the backend records only what it has seen played", () =>
     );
     expect(await player.post(url, proof)).toEqual({
       status: 200,
-      data: { topScore: finalScore, verified: true },
+      data: { topScore: finalScore, verified: true, held: [] },
     });
     expect(await bestScoreOf(username)).toBe(finalScore);
     verifiedRun = { username, score: finalScore, recording: proof.recording };
   }, 240_000);
+
+  it("holds a game whose page clock ran at half speed for slow motion: home and the profile say it is under review", async () => {
+    const username = freshName("slow");
+    const app = await openPlayPage(username, async (app) => {
+      await app.context.addInitScript(halfSpeedClock);
+      await app.context.addInitScript(watchTheField);
+    });
+    // Slow motion shows over several checkpoints: a game that lasts, aimed. On the wall clock it
+    // lasts twice as long as it says.
+    await app.page.locator("#game-canvas").waitFor();
+    let home = false;
+    const leaving = app.page
+      .waitForURL((url) => url.pathname === "/home", { timeout: 500_000 })
+      .then(() => (home = true));
+    await aimUntilTheEnd(app.page, () => home);
+    await leaving;
+    const finalScore = (await storedUser(app)).topScore;
+
+    const toast = app.page.locator(".toast-div--review");
+    await toast.getByText("Under review", { exact: true }).waitFor();
+    expect(await toast.innerText()).toContain(
+      `Your score of ${finalScore} pt is held for review and is not on the leaderboard for now.`,
+    );
+    expect(await app.page.locator(".toast-div--review").count()).toBe(1);
+    expect(new URL(app.page.url()).search).toBe("");
+    const held = app.page.getByRole("group").filter({ hasText: "Under review :" });
+    await held.getByText(`${finalScore} pt on ${todayAsShown()}`, { exact: true }).waitFor();
+    // A picture at home's size, once the toast has slid into place.
+    mkdirSync(screenshotDir, { recursive: true });
+    await app.page.setViewportSize(windowSizes.home);
+    await app.page.waitForFunction(() => {
+      const box = document.querySelector(".toastify")?.getBoundingClientRect();
+      return box !== undefined && Math.abs(innerHeight - 15 - box.bottom) < 1;
+    });
+    await app.page.screenshot({ path: `${screenshotDir}/held-run-home-700x850.png` });
+
+    // Recorded and verified, but off the board and not watchable; the player's own profile says why.
+    expect(await bestScoreOf(username)).toBeUndefined();
+    expect((await fetch(`${userUrl(username)}/runs/best`)).status).toBe(404);
+    const { heldRuns } = await ownProfile(session.backend.url, { username, password });
+    expect(heldRuns).toHaveLength(1);
+    expect(heldRuns![0].score).toBe(finalScore);
+    expect(heldRuns![0].held.map((reason) => reason.code)).toContain("slow_motion");
+    // Nobody else learns of it.
+    const others = await (await fetch(`${userUrl(username)}/profile`)).json();
+    expect(others).not.toHaveProperty("heldRuns");
+  }, 600_000);
 
   it("plays an unranked game from a local seed when no ticket can be had, and says so once", async () => {
     const username = freshName("unranked");

@@ -29,7 +29,7 @@ async function signedInWindow(path: string): Promise<AppWindow> {
   const username = `shot${Date.now().toString(36)}`;
   await seedAccount(session.backend.url, { username, password: "pass123" });
   // A verified game of its own: the profile shows its best with a date, the board its row.
-  await playVerifiedRun(session.backend.url, { username, password: "pass123" });
+  await playVerifiedRun(session.backend, { username, password: "pass123" });
   const app = await session.open("/login", windowSizes.home);
   await app.page.getByLabel("Username").fill(username);
   await app.page.getByLabel("Password").fill("pass123");

@@ -150,7 +150,7 @@ describe("the profile's games, verified best and rank", () => {
     await seedAccount(session.backend.url, played);
     // Two verified games; a player with more points stands above.
     for (let game = 0; game < 2; game++)
-      best = Math.max(best, (await playVerifiedRun(session.backend.url, played)).score);
+      best = Math.max(best, (await playVerifiedRun(session.backend, played)).score);
     await recordStandings(session.backend, [
       { username: "leader", password, verifiedScore: 1_000_000 },
       { username: "newcomer", password },

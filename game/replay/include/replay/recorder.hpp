@@ -26,6 +26,9 @@ class Recorder {
     engine::Duration frame(double delta_millis);
 
     std::vector<std::uint8_t> bytes() const { return writer_.bytes(); }
+    /// How many leading bytes of bytes() later frames never change (see
+    /// RecordingWriter::settled_size); all of them once the recording has stopped growing.
+    std::size_t settled_size() const;
 
   private:
     RecordingWriter writer_;

@@ -81,6 +81,10 @@ class RecordingWriter {
     std::vector<std::uint8_t> bytes() const;
     /// Its size so far, without the checksum.
     std::size_t encoded_size() const { return body_.size(); }
+    /// How many leading bytes later frames never change: those before the latest token (a run
+    /// lengthens that token in place), the header alone before the first frame. A prefix of this
+    /// length holds whole frames, so it is what a page can vouch for while the game goes on.
+    std::size_t settled_size() const { return last_token_ == 0 ? body_.size() : last_token_; }
 
   private:
     void use_delta(std::size_t slot);
@@ -108,6 +112,10 @@ class RecordingReader {
     /// The next frame into `frame`; Malformed with error() telling why.
     Next next(Frame& frame);
     const std::string& error() const { return error_; }
+    /// When the frames read so far end a token (none owed by a run), the length of the
+    /// recording's prefix that holds exactly them, header included: a length the writer's
+    /// settled_size() can have answered. Nothing in the middle of a run or after a refusal.
+    std::optional<std::size_t> frame_boundary() const;
 
   private:
     RecordingReader(RecordingHeader header, std::span<const std::uint8_t> frames);

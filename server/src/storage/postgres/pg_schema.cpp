@@ -115,6 +115,41 @@ constexpr std::array migrations{
         RETURN NULL;
     END $$;
     )sql",
+    // Runs a person played: the game time of each accepted run (for "one game at a time"), the
+    // checkpoints a page sends while playing, and runs held for review with their reasons. An
+    // achievement first earned in a held run names that run and leaves the shares until the run
+    // is approved. Held runs outlive their tickets (expired runs are purged), so they keep what a
+    // moderator needs: the recording, the score, the date and the reasons.
+    R"sql(
+    ALTER TABLE runs ADD COLUMN game_ms BIGINT;
+    CREATE INDEX runs_by_user_issue ON runs (user_id, issued_at);
+    CREATE TABLE checkpoints (
+        run_id TEXT NOT NULL REFERENCES runs (run_id) ON DELETE CASCADE,
+        length BIGINT NOT NULL,
+        sha256 TEXT NOT NULL,
+        arrived_at_ms BIGINT NOT NULL,
+        PRIMARY KEY (run_id, length)
+    );
+    CREATE TABLE held_runs (
+        id BIGSERIAL PRIMARY KEY,
+        run_id TEXT NOT NULL UNIQUE,
+        user_id BIGINT NOT NULL REFERENCES users (id),
+        seed TEXT NOT NULL,
+        rules_identity TEXT NOT NULL,
+        score BIGINT NOT NULL CHECK (score BETWEEN 0 AND 4294967295),
+        recorded_at TEXT NOT NULL,
+        recording TEXT NOT NULL
+    );
+    CREATE INDEX held_runs_by_user ON held_runs (user_id, id);
+    CREATE TABLE held_reasons (
+        run_id TEXT NOT NULL REFERENCES held_runs (run_id),
+        position INTEGER NOT NULL,
+        code TEXT NOT NULL,
+        detail TEXT NOT NULL,
+        PRIMARY KEY (run_id, position)
+    );
+    ALTER TABLE achievements ADD COLUMN held_by_run TEXT REFERENCES held_runs (run_id);
+    )sql",
 };
 
 }  // namespace

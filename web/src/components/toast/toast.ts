@@ -1,5 +1,6 @@
 // Toasts at the foot of the window, the same on the play page and the app pages: an unlocked
-// achievement, or a notice in the same style.
+// achievement, a notice in the same style, and the word that a run is held for review (a look of
+// its own: it is about the player's standing, not a reward).
 import Toastify from "toastify-js";
 import "toastify-js/src/toastify.css";
 import { playPageAchievements } from "../../achievementCatalogue";
@@ -8,13 +9,21 @@ import "./toast.css";
 
 const rarityColours: Readonly<Record<number, string>> = { 3: "#cfb35d", 2: "#9840c4d0" };
 
-function showToastOf(content: HTMLElement) {
+const plainLook = { background: "rgba(0, 0, 0, 0.7)", borderRadius: "10px", color: "black" };
+const reviewLook = {
+  background: "rgba(48, 34, 6, 0.92)",
+  border: "1px solid #d9a441",
+  borderRadius: "10px",
+  color: "black",
+};
+
+function showToastOf(content: HTMLElement, look = plainLook, duration = 4000) {
   Toastify({
     node: content,
-    duration: 4000,
+    duration,
     gravity: "bottom",
     position: "left",
-    style: { background: "rgba(0, 0, 0, 0.7)", borderRadius: "10px", color: "black" },
+    style: look,
   }).showToast();
 }
 
@@ -55,4 +64,15 @@ export function showNotice(headline: string, text: string) {
   line.textContent = text;
   line.style.color = "white";
   showToastOf(toastContent(headline, line));
+}
+
+/** Tells the player that the backend holds the run that scored `score` for review. */
+export function showHeldRunToast(score: number) {
+  const line = document.createElement("b");
+  line.textContent = messages.review.heldScore(score);
+  const content = toastContent(messages.review.headline, line);
+  content.classList.add("toast-div--review");
+  content.setAttribute("role", "status");
+  // Longer than a notice: a sentence to read, about the player's own standing.
+  showToastOf(content, reviewLook, 8000);
 }

@@ -1,9 +1,9 @@
 import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { MemoryRouter, Route, Routes, useNavigate } from "react-router-dom";
+import { MemoryRouter, Route, Routes, useLocation, useNavigate } from "react-router-dom";
 import { installHostShim } from "../../../tests/unit/hostShim";
 import { AppStateContext } from "../../app/AppState";
-import { paths } from "../../paths";
+import { homeAfterHeldRun, paths } from "../../paths";
 import { HomeFrame } from "./HomeFrame";
 import { outboxCheckIntervalMs } from "./useOutboxNews";
 
@@ -32,12 +32,19 @@ function GoToBoard() {
   );
 }
 
-function showHome() {
+/** The address home shows, for a test to read. */
+function Address() {
+  const { pathname, search } = useLocation();
+  return <output data-testid="address">{`${pathname}${search}`}</output>;
+}
+
+function showHome(entry: string = paths.home) {
   render(
     <AppStateContext.Provider
       value={{ appState: { appStarted: true }, setAppState: () => undefined }}
     >
-      <MemoryRouter initialEntries={[paths.home]}>
+      <MemoryRouter initialEntries={[entry]}>
+        <Address />
         <Routes>
           <Route path={paths.home} element={<HomeFrame />}>
             <Route index element={<GoToBoard />} />
@@ -53,7 +60,14 @@ const scoreWaits = { waiting: [{ path: "/users/ada/score/120" }], delivered: [] 
 const nothing = { waiting: [], delivered: [] };
 const notice = () => screen.queryByText(/Your last score is kept/);
 const toastTitles = () =>
-  [...document.querySelectorAll(".toast-div b")].map((title) => title.textContent);
+  [...document.querySelectorAll(".toast-div:not(.toast-div--review) b")].map(
+    (title) => title.textContent,
+  );
+/** What the toasts saying that a run is held for review say. */
+const reviewToasts = () =>
+  [...document.querySelectorAll(".toast-div--review")].map((toast) =>
+    toast.textContent?.replace(/\s+/g, " "),
+  );
 const passMs = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 
 // The first render loads the whole home frame; on a loaded machine that alone can pass the default
@@ -141,6 +155,62 @@ describe("home and the host's outbox", { timeout: 30_000 }, () => {
     expect(stores.map((call) => (call.args.user as { topScore: number }).topScore)).toEqual(
       stored === null ? [] : [stored],
     );
+  });
+
+  it("tells once, in its own toast, that the run of the game just ended is held for review", async () => {
+    installOutbox([nothing]);
+    showHome(homeAfterHeldRun(640));
+    await passMs(0);
+    expect(reviewToasts()).toEqual([
+      "Under reviewYour score of 640 pt is held for review and is not on the leaderboard for now.",
+    ]);
+    expect(toastTitles()).toEqual([]);
+    // The address forgets it: showing another page and coming back tells nothing more.
+    expect(screen.getByTestId("address").textContent).toBe(paths.home);
+    act(() => screen.getByText("to the board").click());
+    await passMs(0);
+    expect(reviewToasts()).toHaveLength(1);
+  });
+
+  it("tells of a score taken late and held for review, beside what else was recorded late", async () => {
+    installOutbox([
+      {
+        waiting: [],
+        delivered: [
+          {
+            path: "/users/ada/score/90",
+            status: 200,
+            data: { topScore: 0, verified: true, held: [{ code: "unpaced", detail: "…" }] },
+          },
+          { path: "/users/ada/achievements/2", status: 201, data: { id: 2 } },
+        ],
+      },
+      nothing,
+    ]);
+    showHome();
+    await passMs(0);
+    expect(reviewToasts()).toEqual([
+      "Under reviewYour score of 90 pt is held for review and is not on the leaderboard for now.",
+    ]);
+    expect(toastTitles()).toEqual(["Hehe ! "]);
+  });
+
+  it("tells nothing of a review after a public game", async () => {
+    installOutbox([
+      {
+        waiting: [],
+        delivered: [
+          {
+            path: "/users/ada/score/90",
+            status: 200,
+            data: { topScore: 90, verified: true, held: [] },
+          },
+        ],
+      },
+    ]);
+    showHome(`${paths.home}?heldScore=x`);
+    await passMs(0);
+    expect(reviewToasts()).toEqual([]);
   });
 
   it("shows nothing and stops looking with a host that has no outbox", async () => {

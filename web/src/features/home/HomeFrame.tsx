@@ -6,17 +6,20 @@ import { getUser, notifyHost } from "../../host/bridge";
 import { paths } from "../../paths";
 import { HomeMenu } from "./HomeMenu";
 import { ScoreWaitingNotice } from "./ScoreWaitingNotice";
+import { useHeldRunNews } from "./useHeldRunNews";
 import { useOutboxNews } from "./useOutboxNews";
 import "./home.css";
 
 /**
  * The signed-in user's frame: big logo, menu, the profile, achievements or leaderboard page, and
- * what the host's outbox has to tell (a score still waiting, achievements recorded late).
+ * what the host's outbox has to tell (a score still waiting, achievements recorded late), and
+ * that the last game's run is held for review.
  */
 export function HomeFrame() {
   const navigate = useNavigate();
   const { appState } = useAppState();
   const scoreWaiting = useOutboxNews();
+  useHeldRunNews();
 
   useEffect(() => notifyHost("home"), []);
 

@@ -39,6 +39,37 @@ describe("the profile's standing", () => {
     expect(shim.requests[0].url).toBe("http://backend.test/users/a%2Fda/profile");
   });
 
+  it.each<[string, unknown, string[]]>([
+    [
+      "lists the runs held for review, newest first, the rest counted",
+      [
+        { score: 900, date: "2026-12-18T10:00:00Z", held: [{ code: "slow_motion", detail: "…" }] },
+        { score: 120, date: "2026-12-17T10:00:00Z", held: [{ code: "unpaced", detail: "…" }] },
+        { score: 640, date: "not a date", held: [{ code: "signals", detail: "…" }] },
+        { score: 50, date: "2026-12-01T10:00:00Z", held: [] },
+        { score: 40, date: "2026-11-01T10:00:00Z", held: [] },
+      ],
+      ["900 pt on 18 Dec 2026", "120 pt on 17 Dec 2026", "640 pt on not a date", "and 2 more"],
+    ],
+    ["passes over entries without a score", [{ date: "2026-12-18" }, null, "x"], []],
+    ["shows no list without held runs", [], []],
+    ["shows no list for an answer without the field", undefined, []],
+  ])("%s", async (_case, heldRuns, shown) => {
+    installHostShim(
+      () => ({
+        status: 200,
+        body: { gamesPlayed: 7, verifiedBest: null, rank: null, heldRuns },
+      }),
+      { username: "ada" },
+    );
+    render(<ProfilePage />);
+    await screen.findByText("Games played :");
+    const label = screen.queryByText("Under review :", { exact: true });
+    const items = [...(label?.parentElement?.querySelectorAll("li") ?? [])];
+    expect(items.map((item) => item.textContent)).toEqual(shown);
+    expect(label === null).toBe(shown.length === 0);
+  });
+
   it("keeps to what the host holds when the server does not answer", async () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
     const shim = installHostShim(() => ({ status: 503 }), { username: "ada", topScore: 640 });

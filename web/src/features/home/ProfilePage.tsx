@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { getProfile } from "../../api/backend";
-import { readProfile, type Profile } from "../../api/standing";
+import { readProfile, type HeldRun, type Profile } from "../../api/standing";
 import { useBackendData } from "../../api/useBackendData";
 import { getUser, type HostResponse, type User } from "../../host/bridge";
 import { messages } from "../../messages";
@@ -26,13 +26,20 @@ const dayFormat = new Intl.DateTimeFormat("en-GB", {
   timeZone: "UTC",
 });
 
-function verifiedBestText(best: Profile["verifiedBest"]): string {
-  if (best === null) return messages.standing.noVerifiedBest;
-  const date = new Date(best.date);
+// Held runs shown at most; the rest are counted. The profile shares the window with the tips.
+const heldRunsShown = 3;
+
+/** "640 pt on 16 Dec 2026"; a date that cannot be read is shown as the backend wrote it. */
+function scoreOnDay({ score, date }: { score: number; date: string }): string {
+  const day = new Date(date);
   return messages.standing.verifiedBestOn(
-    best.score,
-    Number.isNaN(date.getTime()) ? best.date : dayFormat.format(date),
+    score,
+    Number.isNaN(day.getTime()) ? date : dayFormat.format(day),
   );
+}
+
+function verifiedBestText(best: Profile["verifiedBest"]): string {
+  return best === null ? messages.standing.noVerifiedBest : scoreOnDay(best);
 }
 
 /**
@@ -44,6 +51,22 @@ function ProfileRow({ label, value }: { label: string; value: string | number })
     <div className="profile__row" role="group">
       <b>{label}</b>
       <span>{value}</span>
+    </div>
+  );
+}
+
+/** The player's runs the backend holds for review, newest first: recorded, but not on the board. */
+function HeldRuns({ runs }: { runs: HeldRun[] }) {
+  const hidden = runs.length - heldRunsShown;
+  return (
+    <div className="profile__row profile__held" role="group">
+      <b>{messages.review.label}</b>
+      <ul className="profile__held-runs">
+        {runs.slice(0, heldRunsShown).map((run, index) => (
+          <li key={index}>{scoreOnDay(run)}</li>
+        ))}
+        {hidden > 0 && <li className="profile__held-more">{messages.review.more(hidden)}</li>}
+      </ul>
     </div>
   );
 }
@@ -86,6 +109,7 @@ export function ProfilePage() {
                 : messages.standing.rankOf(profile.data.rank)
             }
           />
+          {profile.data.heldRuns.length > 0 && <HeldRuns runs={profile.data.heldRuns} />}
         </>
       )}
       <div className="profile__row" />

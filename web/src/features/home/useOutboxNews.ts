@@ -2,6 +2,7 @@ import { useEffect, useState } from "react";
 import { useLocation } from "react-router-dom";
 import { nothingWaiting, readOutboxReport, type OutboxNews } from "../../api/outboxReport";
 import { announceAchievement } from "../../components/toast/announceAchievement";
+import { showHeldRunToast } from "../../components/toast/toast";
 import { getUser, host, setUser } from "../../host/bridge";
 
 /** How long home waits between two looks at the outbox while a post still waits there. */
@@ -27,7 +28,8 @@ async function keepBestScore(topScore: number) {
 /**
  * Whether the last game's score still waits in the host's outbox. Home looks at every showing of
  * one of its pages, and again every few seconds while something waits (the host holds nothing
- * else to report then); achievements the backend recorded late are announced as they are learned.
+ * else to report then); achievements the backend recorded late are announced as they are learned,
+ * and so are scores it took late but holds for review.
  */
 export function useOutboxNews(): boolean {
   const { pathname } = useLocation();
@@ -40,6 +42,7 @@ export function useOutboxNews(): boolean {
       const news = await outboxNews();
       // The host hands each late delivery over once: it is announced even if home was just left.
       news.lateAchievements.forEach(announceAchievement);
+      news.lateHeldScores.forEach(showHeldRunToast);
       if (news.lateTopScore !== null) keepBestScore(news.lateTopScore).catch(() => undefined);
       if (stopped) return;
       setScoreWaiting(news.scoreWaiting);

@@ -103,6 +103,13 @@ HB_EXPORT(hb_recording) const uint8_t* hb_recording() {
     return exported.data();
 }
 
+/// How many leading bytes of hb_recording's recording (after its length) later frames never change:
+/// the bytes before the latest frame token, header included, never the checksum. The page vouches
+/// for such a prefix while the game goes on. 0 before hb_start.
+HB_EXPORT(hb_recording_settled) uint32_t hb_recording_settled() {
+    return recorder ? static_cast<uint32_t>(recorder->settled_size()) : 0;
+}
+
 /// This build's rules identity, NUL-terminated lower-case hex.
 HB_EXPORT(hb_rules_identity) const char* hb_rules_identity() {
     static const std::string identity(hexbuster::replay::rules_identity());
