@@ -108,6 +108,18 @@ constexpr std::array migrations{
     ) WITHOUT ROWID;
     ALTER TABLE achievements ADD COLUMN held_by_run TEXT REFERENCES held_runs (run_id);
     )sql",
+    // The player's own view of their sessions: a public id to end one by (older sessions take
+    // the first digits of their hash, which tell nothing of the token), when each began and was
+    // last used, and a short label of the client (never the whole User-Agent).
+    R"sql(
+    ALTER TABLE sessions ADD COLUMN public_id TEXT;
+    ALTER TABLE sessions ADD COLUMN created_at INTEGER;
+    ALTER TABLE sessions ADD COLUMN last_seen INTEGER;
+    ALTER TABLE sessions ADD COLUMN client TEXT NOT NULL DEFAULT '';
+    UPDATE sessions SET public_id = substr(token_hash, 1, 16);
+    CREATE UNIQUE INDEX sessions_by_public_id ON sessions (public_id);
+    CREATE INDEX sessions_by_user ON sessions (user_id);
+    )sql",
 };
 
 }  // namespace
