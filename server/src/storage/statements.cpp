@@ -44,7 +44,8 @@ constexpr std::array statements{
                   "SELECT achievement, count(*) FROM achievements WHERE held_by_run IS NULL "
                   "GROUP BY achievement ORDER BY achievement"},
     StatementText{Statement::open_session, "open_session",
-                  "INSERT INTO sessions (token_hash, user_id, expires_at) VALUES ($1, $2, $3)"},
+                  "INSERT INTO sessions (token_hash, user_id, expires_at, public_id, created_at, "
+                  "last_seen, client) VALUES ($1, $2, $3, $4, $5, $5, $6)"},
     StatementText{Statement::session_owner, "session_owner",
                   "SELECT users.id, users.username, sessions.expires_at FROM sessions JOIN users "
                   "ON users.id = sessions.user_id WHERE sessions.token_hash = $1 AND "
@@ -161,12 +162,31 @@ constexpr std::array statements{
                   "UPDATE users SET username_key = $1 WHERE id = $2"},
     StatementText{Statement::purge_expired_runs, "purge_expired_runs",
                   "DELETE FROM runs WHERE expires_at <= $1"},
+    // A session's last use is kept to the minute ($3: a minute before now), so that a busy
+    // session does not write at every request.
+    StatementText{Statement::touch_session, "touch_session",
+                  "UPDATE sessions SET last_seen = $2 WHERE token_hash = $1 AND expires_at > $2 "
+                  "AND (last_seen IS NULL OR last_seen < $3)"},
+    // The player's unexpired sessions, the most recently used first; $3 marks the asking one.
+    StatementText{Statement::user_sessions, "user_sessions",
+                  "SELECT public_id, created_at, last_seen, client, CASE WHEN token_hash = $3 "
+                  "THEN 1 ELSE 0 END FROM sessions WHERE user_id = $1 AND expires_at > $2 "
+                  "ORDER BY coalesce(last_seen, 0) DESC, public_id"},
+    StatementText{
+        Statement::close_user_session, "close_user_session",
+        "DELETE FROM sessions WHERE user_id = $1 AND public_id = $2 RETURNING token_hash"},
+    // Every session of the player but $2 (the empty text keeps none).
+    StatementText{Statement::close_other_sessions, "close_other_sessions",
+                  "DELETE FROM sessions WHERE user_id = $1 AND token_hash <> $2 RETURNING "
+                  "token_hash"},
+    StatementText{Statement::set_password, "set_password",
+                  "UPDATE users SET password_hash = $1 WHERE id = $2"},
 };
 
 constexpr bool in_enumeration_order() {
     for (std::size_t i = 0; i < statements.size(); ++i)
         if (statements[i].statement != static_cast<Statement>(i)) return false;
-    return statements.back().statement == Statement::purge_expired_runs;
+    return statements.back().statement == Statement::set_password;
 }
 static_assert(in_enumeration_order(), "one entry per statement, in the enumeration's order");
 

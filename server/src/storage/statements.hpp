@@ -62,6 +62,12 @@ enum class Statement {
     record_collision,
     assign_key,
     purge_expired_runs,
+    // Account care: passwords and the player's own sessions
+    touch_session,
+    user_sessions,
+    close_user_session,
+    close_other_sessions,
+    set_password,
 };
 
 struct StatementText {
