@@ -157,6 +157,14 @@ int serve(const config::Options& options) {
              return router.body_limit(method, target);
          }},
         [&router, tls = options.tls()](http::Request request, http::Respond respond) {
+            // Over TLS, browsers are told to come back over TLS only, for a year: a first visit
+            // by plain HTTP afterwards cannot be turned into a stolen session.
+            if (tls) {
+                respond = [respond = std::move(respond)](http::Response response) {
+                    response.headers.emplace_back("Strict-Transport-Security", "max-age=31536000");
+                    respond(std::move(response));
+                };
+            }
             if (auto refusal = api::foreign_origin_refusal(request, tls)) {
                 respond(std::move(*refusal));
                 return;

@@ -80,6 +80,21 @@ TEST_F(SeveralInstances, ALogoutOnOneIsRefusedByTheOther) {
         eventually([&] { return on_second.send("POST", "/users/alice/runs").status == 401; }));
 }
 
+TEST_F(SeveralInstances, APasswordChangeOnOneEndsTheOtherSessionsOnTheOther) {
+    HttpClient on_first(first_->port());
+    ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
+    HttpClient on_second(second_->port());
+    ASSERT_EQ(on_second.send("POST", "/user/login", login_body("alice")).status, 200);
+    ASSERT_EQ(on_second.send("POST", "/users/alice/runs").status, 201);  // cached there
+    ASSERT_EQ(on_first
+                  .send("POST", "/user/password",
+                        Json{{"current", "secret-words"}, {"new", "kettle-9"}}.dump())
+                  .status,
+              204);
+    EXPECT_TRUE(
+        eventually([&] { return on_second.send("POST", "/users/alice/runs").status == 401; }));
+}
+
 TEST_F(SeveralInstances, TheTicketRateHoldsAcrossInstances) {
     HttpClient on_first(first_->port());
     ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up_body("alice")).status, 201);

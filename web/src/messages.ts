@@ -15,7 +15,7 @@ export const messages = {
   signup: {
     incorrectEmail: "Incorrect email",
     shortUsername: "Username must be at least 4 characters long.",
-    shortPassword: "Password must be at least 5 characters long.",
+    shortPassword: "Password must be at least 8 characters long.",
     passwordWithoutLetters: "Password should contain letters a-z A-Z",
     passwordWithoutDigits: "Password should contain numbers.",
     passwordsDiffer: "Passwords do not match",

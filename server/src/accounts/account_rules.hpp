@@ -12,6 +12,7 @@
 namespace hexbuster::accounts {
 
 inline constexpr std::size_t max_username_length = 32;
+inline constexpr std::size_t min_password_length = 8;
 inline constexpr std::size_t max_password_length = 256;
 inline constexpr std::size_t max_email_bytes = 254;
 
@@ -34,7 +35,9 @@ std::string username_key(std::string_view name);
 // an "@", without control, invisible formatting or separator characters.
 std::optional<std::string> email_problem(std::string_view email);
 
-// The reason a password cannot be used, or nothing: 1 to 256 characters of valid UTF-8.
+// The reason a new password (sign-up, change, reset) cannot be used, or nothing: 8 to 256
+// characters of valid UTF-8, not among the most common passwords. Logins never ask: accounts
+// from before these rules keep their passwords.
 std::optional<std::string> password_problem(std::string_view password);
 
 }  // namespace hexbuster::accounts

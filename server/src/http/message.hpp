@@ -43,6 +43,7 @@ struct Request {
     std::string origin;
     std::string accept_encoding;
     std::string if_none_match;
+    std::string user_agent;  // for the label of a new session
 };
 
 struct Response {

@@ -34,6 +34,20 @@ std::vector<HeldReason> held_reasons(const Rows& rows, std::size_t column) {
     return reasons;
 }
 
+// Texts from rows whose first column is one.
+std::vector<std::string> first_texts(const Rows& rows) {
+    std::vector<std::string> texts;
+    texts.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) texts.push_back(rows.text(row, 0));
+    return texts;
+}
+
+std::optional<std::int64_t> optional_integer(const Rows& rows, std::size_t row,
+                                             std::size_t column) {
+    if (rows.is_null(row, column)) return std::nullopt;
+    return rows.integer(row, column);
+}
+
 // Seeds are kept as text: they use all 64 bits, and the databases' integers are signed.
 std::uint64_t seed_from_text(const std::string& text) {
     return std::stoull(text);
@@ -92,7 +106,44 @@ std::optional<std::vector<int>> SqlStore::achievements(const UserName& name) {
 }
 
 void SqlStore::open_session(const SessionGrant& grant) {
-    write(Statement::open_session, {grant.token_hash, grant.user, grant.expires_at});
+    write(Statement::open_session, {grant.token_hash, grant.user, grant.expires_at, grant.public_id,
+                                    grant.created_at, grant.client});
+}
+
+void SqlStore::session_seen(std::string_view token_hash, std::int64_t now) {
+    write(Statement::touch_session, {token_hash, now, now - 60});
+}
+
+std::vector<SessionSummary> SqlStore::sessions(UserId user, std::int64_t now,
+                                               std::string_view current_hash) {
+    const auto found = read(Statement::user_sessions, {user, now, current_hash});
+    std::vector<SessionSummary> sessions;
+    sessions.reserve(found.size());
+    for (std::size_t row = 0; row < found.size(); ++row) {
+        sessions.push_back({found.text(row, 0), optional_integer(found, row, 1),
+                            optional_integer(found, row, 2), found.text(row, 3),
+                            found.integer(row, 4) != 0});
+    }
+    return sessions;
+}
+
+std::optional<std::string> SqlStore::close_session_named(UserId user, std::string_view public_id) {
+    const auto closed = write(Statement::close_user_session, {user, public_id});
+    if (closed.empty()) return std::nullopt;
+    return closed.text(0, 0);
+}
+
+std::vector<std::string> SqlStore::close_other_sessions(UserId user, std::string_view keep_hash) {
+    return first_texts(write(Statement::close_other_sessions, {user, keep_hash}));
+}
+
+std::vector<std::string> SqlStore::change_password(UserId user, std::string_view password_hash,
+                                                   std::string_view keep_hash) {
+    const auto connection = database_->writer();
+    return in_transaction(*connection, Transaction::write, [&] {
+        connection->run(Statement::set_password, {password_hash, user});
+        return first_texts(connection->run(Statement::close_other_sessions, {user, keep_hash}));
+    });
 }
 
 std::optional<SessionOwner> SqlStore::session_owner(std::string_view token_hash, std::int64_t now) {

@@ -36,6 +36,14 @@ class SqlStore final : public Store {
     std::optional<SessionOwner> session_owner(std::string_view token_hash,
                                               std::int64_t now) override;
     void close_session(std::string_view token_hash) override;
+    void session_seen(std::string_view token_hash, std::int64_t now) override;
+    std::vector<SessionSummary> sessions(UserId user, std::int64_t now,
+                                         std::string_view current_hash) override;
+    std::optional<std::string> close_session_named(UserId user,
+                                                   std::string_view public_id) override;
+    std::vector<std::string> close_other_sessions(UserId user, std::string_view keep_hash) override;
+    std::vector<std::string> change_password(UserId user, std::string_view password_hash,
+                                             std::string_view keep_hash) override;
     std::size_t purge_expired_sessions(std::int64_t now) override;
     void ping() override;
     std::vector<NameCollision> username_collisions() override;

@@ -207,6 +207,18 @@ struct SessionGrant {
     std::string token_hash;
     UserId user = 0;
     std::int64_t expires_at = 0;  // Unix seconds
+    std::string public_id;        // what the player names it by to end it
+    std::int64_t created_at = 0;  // Unix seconds
+    std::string client;           // a short label of the client, e.g. "Firefox on Linux"
+};
+
+// One of the player's sessions as the player sees it; the token and its hash stay inside.
+struct SessionSummary {
+    std::string public_id;
+    std::optional<std::int64_t> created_at;  // Unix seconds; unknown for older sessions
+    std::optional<std::int64_t> last_seen;   // Unix seconds, to the minute
+    std::string client;
+    bool current = false;  // the session asking
 };
 
 struct SessionOwner {
@@ -269,6 +281,23 @@ class Store {
                                                       std::int64_t now) = 0;
     // Ends a session (logout); nothing happens for an unknown one.
     virtual void close_session(std::string_view token_hash) = 0;
+    // Notes that the session was used at `now` (kept to the minute).
+    virtual void session_seen(std::string_view token_hash, std::int64_t now) = 0;
+    // The user's unexpired sessions, the most recently used first; `current_hash` marks the
+    // asking one.
+    virtual std::vector<SessionSummary> sessions(UserId user, std::int64_t now,
+                                                 std::string_view current_hash) = 0;
+    // Ends the user's session named `public_id`: its token hash, or nothing when the user has
+    // no such session.
+    virtual std::optional<std::string> close_session_named(UserId user,
+                                                           std::string_view public_id) = 0;
+    // Ends every session of the user but `keep_hash` (empty: all); answers their token hashes.
+    virtual std::vector<std::string> close_other_sessions(UserId user,
+                                                          std::string_view keep_hash) = 0;
+    // In one transaction: the new password hash, and every session but `keep_hash` (empty: all)
+    // ended; answers the ended sessions' token hashes.
+    virtual std::vector<std::string> change_password(UserId user, std::string_view password_hash,
+                                                     std::string_view keep_hash) = 0;
     // Deletes sessions expired before `now`; answers how many.
     virtual std::size_t purge_expired_sessions(std::int64_t now) = 0;
     // Throws unless the database answers a trivial query.

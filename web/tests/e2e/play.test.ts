@@ -7,7 +7,7 @@ import { crc32 } from "node:zlib";
 
 // The play page's client area: 809 × 832 with the system frame on.
 const playViewport = { width: 809, height: 832 };
-const password = "pass123";
+const password = "pass-words123";
 
 const session = useAppSession();
 let nameCounter = 0;
