@@ -162,6 +162,27 @@ constexpr std::array migrations{
     CREATE UNIQUE INDEX sessions_by_public_id ON sessions (public_id);
     CREATE INDEX sessions_by_user ON sessions (user_id);
     )sql",
+    // Deleted accounts: the name's key stays reserved for a while, so nobody takes a name over
+    // at once, and each deletion is recorded (the account id and date only) for an operator who
+    // restores a backup and must apply the deletions made since. Every server hears of a deletion,
+    // to drop the player from its board, ranks and shares.
+    R"sql(
+    CREATE TABLE reserved_names (
+        username_key TEXT PRIMARY KEY,
+        reserved_until BIGINT NOT NULL
+    );
+    CREATE TABLE deleted_accounts (
+        user_id BIGINT PRIMARY KEY,
+        deleted_at TEXT NOT NULL
+    );
+    CREATE FUNCTION hexbuster_account_deleted() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        PERFORM pg_notify('hexbuster_accounts', OLD.username);
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER users_deleted AFTER DELETE ON users
+        FOR EACH ROW EXECUTE FUNCTION hexbuster_account_deleted();
+    )sql",
 };
 
 }  // namespace

@@ -120,6 +120,19 @@ constexpr std::array migrations{
     CREATE UNIQUE INDEX sessions_by_public_id ON sessions (public_id);
     CREATE INDEX sessions_by_user ON sessions (user_id);
     )sql",
+    // Deleted accounts: the name's key stays reserved for a while, so nobody takes a name over
+    // at once, and each deletion is recorded (the account id and date only) for an operator who
+    // restores a backup and must apply the deletions made since.
+    R"sql(
+    CREATE TABLE reserved_names (
+        username_key TEXT PRIMARY KEY,
+        reserved_until INTEGER NOT NULL
+    );
+    CREATE TABLE deleted_accounts (
+        user_id INTEGER PRIMARY KEY,
+        deleted_at TEXT NOT NULL
+    );
+    )sql",
 };
 
 }  // namespace
