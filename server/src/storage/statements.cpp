@@ -15,9 +15,12 @@ namespace {
 // - A boolean is written 0 or 1 (PostgreSQL reads either as a boolean) and read through a CASE.
 // - Row locks are not written here: see StatementText::locks_rows.
 constexpr std::array statements{
+    // A name whose key a deleted account reserves until after $6 (now) is refused as taken.
     StatementText{Statement::create_account, "create_account",
                   "INSERT INTO users (username, username_key, email, password_hash, created_at) "
-                  "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING id"},
+                  "SELECT $1, $2, $3, $4, $5 WHERE NOT EXISTS (SELECT 1 FROM reserved_names "
+                  "WHERE username_key = $2 AND reserved_until > $6) ON CONFLICT DO NOTHING "
+                  "RETURNING id"},
     StatementText{Statement::find_account, "find_account",
                   "SELECT id, username, email, password_hash, top_score, created_at FROM users "
                   "WHERE username = $1 OR username_key = $2 ORDER BY (username = $1) DESC LIMIT 1"},
@@ -181,12 +184,39 @@ constexpr std::array statements{
                   "token_hash"},
     StatementText{Statement::set_password, "set_password",
                   "UPDATE users SET password_hash = $1 WHERE id = $2"},
+    StatementText{Statement::reserve_name, "reserve_name",
+                  "INSERT INTO reserved_names (username_key, reserved_until) VALUES ($1, $2) "
+                  "ON CONFLICT (username_key) DO UPDATE SET reserved_until = "
+                  "excluded.reserved_until"},
+    StatementText{Statement::record_deletion, "record_deletion",
+                  "INSERT INTO deleted_accounts (user_id, deleted_at) VALUES ($1, $2) "
+                  "ON CONFLICT DO NOTHING"},
+    // A deleted account's rows, children before parents: checkpoints and run achievements go
+    // with their runs.
+    StatementText{Statement::delete_user_achievements, "delete_user_achievements",
+                  "DELETE FROM achievements WHERE user_id = $1"},
+    StatementText{Statement::delete_user_held_reasons, "delete_user_held_reasons",
+                  "DELETE FROM held_reasons WHERE run_id IN (SELECT run_id FROM held_runs WHERE "
+                  "user_id = $1)"},
+    StatementText{Statement::delete_user_held_runs, "delete_user_held_runs",
+                  "DELETE FROM held_runs WHERE user_id = $1"},
+    StatementText{Statement::delete_user_best_run, "delete_user_best_run",
+                  "DELETE FROM best_runs WHERE user_id = $1"},
+    StatementText{Statement::delete_user_runs, "delete_user_runs",
+                  "DELETE FROM runs WHERE user_id = $1"},
+    StatementText{Statement::delete_user_collisions, "delete_user_collisions",
+                  "DELETE FROM username_collisions WHERE user_id = $1 OR holder_id = $1"},
+    StatementText{Statement::delete_user, "delete_user", "DELETE FROM users WHERE id = $1"},
+    // Recorded deletions whose account is here still (a backup restored from before them).
+    StatementText{Statement::deleted_accounts, "deleted_accounts",
+                  "SELECT deleted_accounts.user_id, users.username FROM deleted_accounts JOIN "
+                  "users ON users.id = deleted_accounts.user_id ORDER BY deleted_accounts.user_id"},
 };
 
 constexpr bool in_enumeration_order() {
     for (std::size_t i = 0; i < statements.size(); ++i)
         if (statements[i].statement != static_cast<Statement>(i)) return false;
-    return statements.back().statement == Statement::set_password;
+    return statements.back().statement == Statement::deleted_accounts;
 }
 static_assert(in_enumeration_order(), "one entry per statement, in the enumeration's order");
 

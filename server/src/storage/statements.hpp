@@ -68,6 +68,17 @@ enum class Statement {
     close_user_session,
     close_other_sessions,
     set_password,
+    // Deleting an account
+    reserve_name,
+    record_deletion,
+    delete_user_achievements,
+    delete_user_held_reasons,
+    delete_user_held_runs,
+    delete_user_best_run,
+    delete_user_runs,
+    delete_user_collisions,
+    delete_user,
+    deleted_accounts,
 };
 
 struct StatementText {
