@@ -68,6 +68,18 @@ std::size_t report_name_collisions(storage::Store& store) {
     return collisions.size();
 }
 
+// A backup restored from before some deletions brings those accounts back; their deletion
+// records, put back beside it (see the README), delete them again at start.
+void apply_recorded_deletions(storage::Store& store) {
+    for (const auto& [user, username] : store.deletions_to_apply()) {
+        store.delete_account(user, accounts::username_key(username),
+                             clock::unix_seconds() + accounts::deleted_name_reservation.count(),
+                             clock::utc_timestamp());
+        http::log_event("account " + std::to_string(user) +
+                        " deleted again: its deletion is recorded");
+    }
+}
+
 // --check-config: the settings parsed already; the TLS files must be readable and the
 // database must open (creating or migrating its schema as a start would) and answer.
 int check_config(const config::Options& options, const std::string& database_url) {
@@ -95,9 +107,11 @@ int serve(const config::Options& options) {
     auto store = storage::open_store(database_url, database_threads + hashing_threads,
                                      accounts::username_key);
     report_name_collisions(*store);
+    apply_recorded_deletions(*store);
     accounts::Leaderboard leaderboard(*store, options.leaderboard_size);
     accounts::SessionCache sessions(session_cache_capacity, options.session_recheck);
     ranking::RankIndex ranks(*store);
+    ranking::AchievementStats achievement_stats(*store);
     const auto change_feed = storage::open_change_feed(
         database_url,
         {[&leaderboard, &ranks](std::uint32_t top_score, std::string_view username) {
@@ -105,6 +119,11 @@ int serve(const config::Options& options) {
              if (!username.empty()) ranks.score_reached(std::string(username), top_score);
          },
          [&sessions](std::string_view token_hash) { sessions.forget(std::string(token_hash)); },
+         [&leaderboard, &ranks, &achievement_stats](std::string_view username) {
+             leaderboard.mark_stale();
+             ranks.remove(std::string(username));
+             achievement_stats.reload();
+         },
          [&leaderboard, &sessions, &ranks] {
              leaderboard.mark_stale();
              sessions.clear();
@@ -118,7 +137,6 @@ int serve(const config::Options& options) {
     accounts::AttemptThrottle logins_per_name(10, std::chrono::seconds(6), throttled_keys);
     accounts::AttemptThrottle logins_per_address(60, std::chrono::seconds(1), throttled_keys);
     accounts::AttemptThrottle sign_ups_per_address(20, std::chrono::seconds(3), throttled_keys);
-    ranking::AchievementStats achievement_stats(*store);
     const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
     runs::Replayer replayer(runs::default_replayer_settings(cores));
     api::Service service{*store,           leaderboard,        sessions,

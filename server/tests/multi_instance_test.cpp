@@ -95,6 +95,36 @@ TEST_F(SeveralInstances, APasswordChangeOnOneEndsTheOtherSessionsOnTheOther) {
         eventually([&] { return on_second.send("POST", "/users/alice/runs").status == 401; }));
 }
 
+TEST_F(SeveralInstances, ADeletionOnOneEndsTheSessionsAndBoardPlaceOnTheOther) {
+    HttpClient on_first(first_->port());
+    ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
+    const auto ticket = take_ticket(on_first, "alice");
+    const auto game = play(ticket.seed);
+    pace(on_first, *database_, "alice", ticket, game);
+    ASSERT_EQ(on_first
+                  .send("POST", "/users/alice/score/" + std::to_string(game.score),
+                        proof(ticket.run, game.recording))
+                  .status,
+              200);
+    HttpClient on_second(second_->port());
+    ASSERT_EQ(on_second.send("POST", "/user/login", login_body("alice")).status, 200);
+    ASSERT_EQ(on_second.send("POST", "/users/alice/runs").status, 201);  // cached there
+    ASSERT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", game.score); }));
+    const auto stats = [&] {
+        return Json::parse(HttpClient(second_->port()).send("GET", "/achievements/stats").body);
+    };
+    ASSERT_EQ(stats()["players"], 1);
+
+    ASSERT_EQ(
+        on_first.send("POST", "/user/delete", Json{{"password", "secret-words"}}.dump()).status,
+        204);
+    EXPECT_TRUE(
+        eventually([&] { return on_second.send("POST", "/users/alice/runs").status == 401; }));
+    EXPECT_TRUE(eventually([&] { return !board_shows(second_->port(), "alice", game.score); }));
+    EXPECT_TRUE(eventually([&] { return stats()["players"] == 0; }));
+    EXPECT_FALSE(ranks_first(second_->port(), "alice", game.score));
+}
+
 TEST_F(SeveralInstances, TheTicketRateHoldsAcrossInstances) {
     HttpClient on_first(first_->port());
     ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up_body("alice")).status, 201);

@@ -2,6 +2,7 @@
 // What a new account must look like. Lengths count characters (Unicode code points) after
 // normalisation, not bytes.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ inline constexpr std::size_t max_username_length = 32;
 inline constexpr std::size_t min_password_length = 8;
 inline constexpr std::size_t max_password_length = 256;
 inline constexpr std::size_t max_email_bytes = 254;
+// A deleted account's name stays taken this long, so that nobody passes for its player at once.
+inline constexpr std::chrono::seconds deleted_name_reservation = std::chrono::hours(24 * 30);
 
 // A name for a new account: stored in NFC, unique by its key (see username_key). Or the reason
 // it cannot be registered: not 1 to 32 characters of valid UTF-8; control characters;

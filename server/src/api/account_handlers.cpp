@@ -18,9 +18,10 @@ namespace {
 
 http::Response create_account(Service& service, const storage::UserName& name,
                               const SignUpForm& form, const std::string& client) {
-    const auto user =
-        service.store.create_account({name.display, name.key, form.email,
-                                      service.hasher.hash(form.password), clock::utc_timestamp()});
+    const auto now = clock::unix_seconds();
+    const auto user = service.store.create_account({name.display, name.key, form.email,
+                                                    service.hasher.hash(form.password),
+                                                    clock::utc_timestamp(now), now});
     if (!user) return error_response(http::Status::conflict, "user name is taken");
     service.leaderboard.account_created();
     service.achievement_stats.player_joined();

@@ -70,7 +70,7 @@ Rows SqlStore::write(Statement statement, std::initializer_list<Parameter> param
 std::optional<UserId> SqlStore::create_account(const NewAccount& account) {
     const auto created =
         write(Statement::create_account, {account.username, account.username_key, account.email,
-                                          account.password_hash, account.created_at});
+                                          account.password_hash, account.created_at, account.now});
     if (created.empty()) return std::nullopt;
     return created.integer(0, 0);
 }
@@ -158,6 +158,36 @@ void SqlStore::close_session(std::string_view token_hash) {
 
 std::size_t SqlStore::purge_expired_sessions(std::int64_t now) {
     return write(Statement::purge_expired_sessions, {now}).changed();
+}
+
+std::vector<std::string> SqlStore::delete_account(UserId user, std::string_view name_key,
+                                                  std::int64_t reserved_until,
+                                                  std::string_view deleted_at) {
+    const auto connection = database_->writer();
+    return in_transaction(*connection, Transaction::write, [&] {
+        // The user's lock: a run spent or a ticket taken at this moment, on any server, either
+        // comes first and goes with the account, or finds no user.
+        connection->run(Statement::lock_user, {user});
+        connection->run(Statement::reserve_name, {name_key, reserved_until});
+        connection->run(Statement::record_deletion, {user, deleted_at});
+        auto closed = first_texts(connection->run(Statement::close_other_sessions, {user, ""}));
+        for (const auto statement :
+             {Statement::delete_user_achievements, Statement::delete_user_held_reasons,
+              Statement::delete_user_held_runs, Statement::delete_user_best_run,
+              Statement::delete_user_runs, Statement::delete_user_collisions,
+              Statement::delete_user})
+            connection->run(statement, {user});
+        return closed;
+    });
+}
+
+std::vector<std::pair<UserId, std::string>> SqlStore::deletions_to_apply() {
+    const auto found = read(Statement::deleted_accounts, {});
+    std::vector<std::pair<UserId, std::string>> accounts;
+    accounts.reserve(found.size());
+    for (std::size_t row = 0; row < found.size(); ++row)
+        accounts.emplace_back(found.integer(row, 0), found.text(row, 1));
+    return accounts;
 }
 
 void SqlStore::ping() {

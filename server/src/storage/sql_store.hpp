@@ -45,6 +45,10 @@ class SqlStore final : public Store {
     std::vector<std::string> change_password(UserId user, std::string_view password_hash,
                                              std::string_view keep_hash) override;
     std::size_t purge_expired_sessions(std::int64_t now) override;
+    std::vector<std::string> delete_account(UserId user, std::string_view name_key,
+                                            std::int64_t reserved_until,
+                                            std::string_view deleted_at) override;
+    std::vector<std::pair<UserId, std::string>> deletions_to_apply() override;
     void ping() override;
     std::vector<NameCollision> username_collisions() override;
 

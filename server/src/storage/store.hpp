@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct NewAccount {
     std::string email;
     std::string password_hash;
     std::string created_at;
+    std::int64_t now = 0;  // Unix seconds: a name a deleted account reserves past it is refused
 };
 
 struct Account {
@@ -231,7 +233,7 @@ class Store {
   public:
     virtual ~Store() = default;
 
-    // Nothing when the user name or its key is taken.
+    // Nothing when the user name or its key is taken (or reserved by a deleted account).
     virtual std::optional<UserId> create_account(const NewAccount& account) = 0;
     // The account named exactly so, else the one holding the name's key.
     virtual std::optional<Account> find_account(const UserName& name) = 0;
@@ -300,6 +302,15 @@ class Store {
                                                      std::string_view keep_hash) = 0;
     // Deletes sessions expired before `now`; answers how many.
     virtual std::size_t purge_expired_sessions(std::int64_t now) = 0;
+    // In one transaction: every row of the user's gone (sessions, runs, recordings, achievements,
+    // the account), the name's key reserved until `reserved_until` (Unix seconds) and the
+    // deletion recorded (the id and `deleted_at` only). Answers the ended sessions' token hashes.
+    virtual std::vector<std::string> delete_account(UserId user, std::string_view name_key,
+                                                    std::int64_t reserved_until,
+                                                    std::string_view deleted_at) = 0;
+    // Accounts whose deletion is recorded but which are here still (a backup restored from
+    // before it): (id, name) by id.
+    virtual std::vector<std::pair<UserId, std::string>> deletions_to_apply() = 0;
     // Throws unless the database answers a trivial query.
     virtual void ping() = 0;
     // Accounts kept with a name that collides with an older one's key, oldest first.
