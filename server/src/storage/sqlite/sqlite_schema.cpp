@@ -133,6 +133,17 @@ constexpr std::array migrations{
         deleted_at TEXT NOT NULL
     );
     )sql",
+    // When each achievement was earned, for the player's export: dated by the database as it is
+    // recorded (SQLite's added columns take no computed default: a trigger dates them); those earned before stay undated.
+    R"sql(
+    ALTER TABLE achievements ADD COLUMN earned_at TEXT;
+    CREATE TRIGGER achievements_dated AFTER INSERT ON achievements FOR EACH ROW
+        WHEN NEW.earned_at IS NULL
+    BEGIN
+        UPDATE achievements SET earned_at = strftime('%Y-%m-%dT%H:%M:%SZ', 'now')
+            WHERE user_id = NEW.user_id AND achievement = NEW.achievement;
+    END;
+    )sql",
 };
 
 }  // namespace
