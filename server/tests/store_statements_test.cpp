@@ -31,6 +31,8 @@ struct Step {
 };
 
 const Rows::Row null_row{std::nullopt};
+// A cell the database fills in itself (the time now): any text matches.
+constexpr const char* any_text = "<any text>";
 
 // Before the steps: two accounts from before names had keys, as an older server left them.
 constexpr const char* older_accounts =
@@ -218,6 +220,17 @@ const std::vector<Step> steps{
     {Statement::purge_expired_runs, {400}, {}, 2},
     {Statement::run_checkpoints, {"run-4"}, {}},
     {Statement::first_run_achievement, {"run-4", 2}, {}},
+    // The player's export: the account without its hash, achievements dated as recorded, the
+    // recordings held, and the tickets kept.
+    {Statement::account_by_id,
+     {3},
+     {{"Bob", "bob@example.org", "2026-01-02T00:00:00Z", "700", "500", "1"}}},
+    {Statement::account_by_id, {9}, {}},
+    {Statement::dated_achievements, {3}, {{"2", any_text}, {"5", any_text}}},
+    {Statement::held_run_recordings,
+     {3},
+     {{"run-4", "4", "rules-1", "650", "2026-01-05T00:00:00Z", "recording-4"},
+      {"run-5", "5", "rules-1", "640", "2026-01-06T00:00:00Z", "recording-5"}}},
     // Deleting Bob: the deletion recorded, and every row of his gone, children first.
     {Statement::record_deletion, {3, "2027-01-01T00:00:00Z"}, {}, 1},
     {Statement::record_deletion, {3, "2027-01-02T00:00:00Z"}, {}, 0},
@@ -227,6 +240,7 @@ const std::vector<Step> steps{
     {Statement::delete_user_held_runs, {3}, {}, 2},
     {Statement::delete_user_best_run, {3}, {}, 1},
     {Statement::insert_run, {"run-9", 3, "9", 500, 900}, {}, 1},
+    {Statement::user_runs, {3}, {{"500", std::nullopt, std::nullopt}}},
     {Statement::insert_checkpoint, {"run-9", 100, "sha-9", 500000}, {}, 1},
     {Statement::delete_user_runs, {3}, {}, 1},
     {Statement::run_checkpoints, {"run-9"}, {}},
@@ -238,6 +252,17 @@ const std::vector<Step> steps{
     {Statement::set_schema_version, {99}, {}, 1},
     {Statement::schema_version, {}, {{"99"}}},
 };
+
+// The rows, with each cell the step leaves to the database (any_text) shown as any_text when
+// it holds a text.
+std::vector<Rows::Row> with_any_text(std::vector<Rows::Row> rows,
+                                     const std::vector<Rows::Row>& expected) {
+    for (std::size_t row = 0; row < rows.size() && row < expected.size(); ++row) {
+        for (std::size_t cell = 0; cell < rows[row].size() && cell < expected[row].size(); ++cell)
+            if (expected[row][cell] == any_text && rows[row][cell]) rows[row][cell] = any_text;
+    }
+    return rows;
+}
 
 std::string ascii_lowercase(std::string_view name) {
     std::string key(name);
@@ -268,7 +293,7 @@ TEST_P(StoreStatements, EachAnswersAsTheTableSays) {
         ran.insert(step.statement);
         try {
             const auto rows = connection->run(step.statement, step.parameters);
-            EXPECT_EQ(rows.all(), step.rows);
+            EXPECT_EQ(with_any_text(rows.all(), step.rows), step.rows);
             if (step.changed) {
                 EXPECT_EQ(rows.changed(), *step.changed);
             }

@@ -211,12 +211,24 @@ constexpr std::array statements{
     StatementText{Statement::deleted_accounts, "deleted_accounts",
                   "SELECT deleted_accounts.user_id, users.username FROM deleted_accounts JOIN "
                   "users ON users.id = deleted_accounts.user_id ORDER BY deleted_accounts.user_id"},
+    StatementText{Statement::account_by_id, "account_by_id",
+                  "SELECT username, email, created_at, top_score, verified_score, games_played "
+                  "FROM users WHERE id = $1"},
+    StatementText{Statement::dated_achievements, "dated_achievements",
+                  "SELECT achievement, earned_at FROM achievements WHERE user_id = $1 "
+                  "ORDER BY achievement"},
+    StatementText{Statement::held_run_recordings, "held_run_recordings",
+                  "SELECT run_id, seed, rules_identity, score, recorded_at, recording FROM "
+                  "held_runs WHERE user_id = $1 ORDER BY id"},
+    StatementText{
+        Statement::user_runs, "user_runs",
+        "SELECT issued_at, spent_score, game_ms FROM runs WHERE user_id = $1 ORDER BY id"},
 };
 
 constexpr bool in_enumeration_order() {
     for (std::size_t i = 0; i < statements.size(); ++i)
         if (statements[i].statement != static_cast<Statement>(i)) return false;
-    return statements.back().statement == Statement::deleted_accounts;
+    return statements.back().statement == Statement::user_runs;
 }
 static_assert(in_enumeration_order(), "one entry per statement, in the enumeration's order");
 

@@ -79,6 +79,11 @@ enum class Statement {
     delete_user_collisions,
     delete_user,
     deleted_accounts,
+    // The player's export
+    account_by_id,
+    dated_achievements,
+    held_run_recordings,
+    user_runs,
 };
 
 struct StatementText {
