@@ -1,6 +1,7 @@
 #include "api/routes.hpp"
 
 #include "api/account_deletion.hpp"
+#include "api/account_export.hpp"
 #include "api/account_handlers.hpp"
 #include "api/current_user.hpp"
 #include "api/failure_answers.hpp"
@@ -39,6 +40,7 @@ Router make_router(Service& service) {
     router.add("GET", "/user/session", bind(service, current_user));
     router.add("POST", "/user/password", bind(service, change_password));
     router.add("POST", "/user/delete", bind(service, delete_account));
+    router.add("GET", "/user/export", bind(service, export_account));
     router.add("GET", "/user/sessions", bind(service, list_sessions));
     router.add("DELETE", "/user/sessions", bind(service, end_other_sessions));
     router.add("DELETE", "/user/sessions/{id}", bind(service, end_session));
