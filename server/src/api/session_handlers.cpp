@@ -22,6 +22,14 @@ http::Response not_logged_in() {
 
 }  // namespace
 
+nlohmann::json session_record(const storage::SessionSummary& session) {
+    return {{"id", session.public_id},
+            {"createdAt", moment(session.created_at)},
+            {"lastSeen", moment(session.last_seen)},
+            {"client", session.client},
+            {"current", session.current}};
+}
+
 void list_sessions(Service& service, const http::Request& request, const PathParameters&,
                    http::Respond respond) {
     const auto owner = session_of(service, request);
@@ -32,11 +40,7 @@ void list_sessions(Service& service, const http::Request& request, const PathPar
     auto listed = nlohmann::json::array();
     for (const auto& session : service.store.sessions(
              owner->id, clock::unix_seconds(), session_token_hash(service, request).value_or(""))) {
-        listed.push_back({{"id", session.public_id},
-                          {"createdAt", moment(session.created_at)},
-                          {"lastSeen", moment(session.last_seen)},
-                          {"client", session.client},
-                          {"current", session.current}});
+        listed.push_back(session_record(session));
     }
     respond(json_response(http::Status::ok, listed));
 }

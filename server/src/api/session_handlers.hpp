@@ -1,10 +1,15 @@
 #pragma once
 // The player's own sessions: each login opens one; the player sees them all and ends any.
 
+#include <nlohmann/json.hpp>
+
 #include "api/router.hpp"
 #include "api/service.hpp"
 
 namespace hexbuster::api {
+
+// {id, createdAt, lastSeen, client, current}: times ISO 8601 UTC, null when unknown.
+nlohmann::json session_record(const storage::SessionSummary& session);
 
 // GET /user/sessions: 200 [{id, createdAt, lastSeen, client, current}], the most recently used
 // first (times ISO 8601 UTC, null when unknown); 401 without a session.

@@ -53,6 +53,25 @@ std::uint64_t seed_from_text(const std::string& text) {
     return std::stoull(text);
 }
 
+// (public_id, created_at, last_seen, client, current) rows.
+std::vector<SessionSummary> session_summaries(const Rows& rows) {
+    std::vector<SessionSummary> sessions;
+    sessions.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        sessions.push_back({rows.text(row, 0), optional_integer(rows, row, 1),
+                            optional_integer(rows, row, 2), rows.text(row, 3),
+                            rows.integer(row, 4) != 0});
+    }
+    return sessions;
+}
+
+// (seed, rules identity, score, recorded at, recording) from `column` on.
+BestRun recorded_run(const Rows& rows, std::size_t row, std::size_t column) {
+    return BestRun{seed_from_text(rows.text(row, column)), rows.text(row, column + 1),
+                   static_cast<std::uint32_t>(rows.integer(row, column + 2)),
+                   rows.text(row, column + 3), rows.text(row, column + 4)};
+}
+
 }  // namespace
 
 SqlStore::SqlStore(std::unique_ptr<Database> database) : database_(std::move(database)) {}
@@ -116,15 +135,7 @@ void SqlStore::session_seen(std::string_view token_hash, std::int64_t now) {
 
 std::vector<SessionSummary> SqlStore::sessions(UserId user, std::int64_t now,
                                                std::string_view current_hash) {
-    const auto found = read(Statement::user_sessions, {user, now, current_hash});
-    std::vector<SessionSummary> sessions;
-    sessions.reserve(found.size());
-    for (std::size_t row = 0; row < found.size(); ++row) {
-        sessions.push_back({found.text(row, 0), optional_integer(found, row, 1),
-                            optional_integer(found, row, 2), found.text(row, 3),
-                            found.integer(row, 4) != 0});
-    }
-    return sessions;
+    return session_summaries(read(Statement::user_sessions, {user, now, current_hash}));
 }
 
 std::optional<std::string> SqlStore::close_session_named(UserId user, std::string_view public_id) {
@@ -143,6 +154,49 @@ std::vector<std::string> SqlStore::change_password(UserId user, std::string_view
     return in_transaction(*connection, Transaction::write, [&] {
         connection->run(Statement::set_password, {password_hash, user});
         return first_texts(connection->run(Statement::close_other_sessions, {user, keep_hash}));
+    });
+}
+
+std::optional<PlayerData> SqlStore::player_data(UserId user, std::int64_t now,
+                                                std::string_view current_hash) {
+    const auto connection = database_->reader();
+    return in_transaction(*connection, Transaction::snapshot, [&]() -> std::optional<PlayerData> {
+        const auto account = connection->run(Statement::account_by_id, {user});
+        if (account.empty()) return std::nullopt;
+        PlayerData data;
+        data.username = account.text(0, 0);
+        data.email = account.text(0, 1);
+        data.created_at = account.text(0, 2);
+        data.top_score = static_cast<std::uint32_t>(account.integer(0, 3));
+        if (const auto verified = optional_integer(account, 0, 4))
+            data.verified_score = static_cast<std::uint32_t>(*verified);
+        data.games_played = static_cast<std::uint64_t>(account.integer(0, 5));
+        const auto achievements = connection->run(Statement::dated_achievements, {user});
+        for (std::size_t row = 0; row < achievements.size(); ++row) {
+            data.achievements.push_back({static_cast<int>(achievements.integer(row, 0)),
+                                         achievements.is_null(row, 1)
+                                             ? std::nullopt
+                                             : std::optional(achievements.text(row, 1))});
+        }
+        const auto best = connection->run(Statement::best_run, {user});
+        if (!best.empty()) data.best_run = recorded_run(best, 0, 0);
+        const auto held = connection->run(Statement::held_run_recordings, {user});
+        for (std::size_t row = 0; row < held.size(); ++row) {
+            data.held_runs.push_back(
+                {recorded_run(held, row, 1),
+                 held_reasons(connection->run(Statement::held_reasons, {held.text(row, 0)}), 0)});
+        }
+        const auto runs = connection->run(Statement::user_runs, {user});
+        for (std::size_t row = 0; row < runs.size(); ++row) {
+            const auto score = optional_integer(runs, row, 1);
+            data.runs.push_back(
+                {runs.integer(row, 0),
+                 score ? std::optional(static_cast<std::uint32_t>(*score)) : std::nullopt,
+                 optional_integer(runs, row, 2)});
+        }
+        data.sessions =
+            session_summaries(connection->run(Statement::user_sessions, {user, now, current_hash}));
+        return data;
     });
 }
 
@@ -370,9 +424,7 @@ std::optional<RunAchievement> SqlStore::record_run_achievement(UserId user, std:
 std::optional<BestRun> SqlStore::best_run(UserId user) {
     const auto found = read(Statement::best_run, {user});
     if (found.empty()) return std::nullopt;
-    return BestRun{seed_from_text(found.text(0, 0)), found.text(0, 1),
-                   static_cast<std::uint32_t>(found.integer(0, 2)), found.text(0, 3),
-                   found.text(0, 4)};
+    return recorded_run(found, 0, 0);
 }
 
 std::optional<Profile> SqlStore::profile(UserId user) {

@@ -49,6 +49,8 @@ class SqlStore final : public Store {
                                             std::int64_t reserved_until,
                                             std::string_view deleted_at) override;
     std::vector<std::pair<UserId, std::string>> deletions_to_apply() override;
+    std::optional<PlayerData> player_data(UserId user, std::int64_t now,
+                                          std::string_view current_hash) override;
     void ping() override;
     std::vector<NameCollision> username_collisions() override;
 

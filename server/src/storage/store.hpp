@@ -229,6 +229,34 @@ struct SessionOwner {
     std::int64_t session_expires_at = 0;  // Unix seconds
 };
 
+// Everything stored about a player, for their export; no password hash, no token.
+struct PlayerData {
+    struct Achievement {
+        int id = 0;
+        std::optional<std::string> earned_at;  // ISO 8601 UTC; unknown for older ones
+    };
+    struct HeldRecording {
+        BestRun run;  // its score and recording as a best run has them
+        std::vector<HeldReason> held;
+    };
+    struct Ticket {
+        std::int64_t issued_at = 0;  // Unix seconds
+        std::optional<std::uint32_t> score;
+        std::optional<std::int64_t> game_ms;
+    };
+    std::string username;
+    std::string email;
+    std::string created_at;
+    std::uint32_t top_score = 0;
+    std::optional<std::uint32_t> verified_score;
+    std::uint64_t games_played = 0;
+    std::vector<Achievement> achievements;
+    std::optional<BestRun> best_run;
+    std::vector<HeldRecording> held_runs;
+    std::vector<Ticket> runs;  // tickets kept (the unexpired ones and spent runs)
+    std::vector<SessionSummary> sessions;
+};
+
 class Store {
   public:
     virtual ~Store() = default;
@@ -311,6 +339,9 @@ class Store {
     // Accounts whose deletion is recorded but which are here still (a backup restored from
     // before it): (id, name) by id.
     virtual std::vector<std::pair<UserId, std::string>> deletions_to_apply() = 0;
+    // Everything stored about the user, from one snapshot; nothing for an unknown user.
+    virtual std::optional<PlayerData> player_data(UserId user, std::int64_t now,
+                                                  std::string_view current_hash) = 0;
     // Throws unless the database answers a trivial query.
     virtual void ping() = 0;
     // Accounts kept with a name that collides with an older one's key, oldest first.
