@@ -190,6 +190,15 @@ constexpr std::array migrations{
     ALTER TABLE achievements ALTER COLUMN earned_at
         SET DEFAULT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"');
     )sql",
+    // One-time password-reset links: only the token's hash is kept, as for sessions.
+    R"sql(
+    CREATE TABLE password_resets (
+        token_hash TEXT PRIMARY KEY,
+        user_id BIGINT NOT NULL REFERENCES users (id),
+        expires_at BIGINT NOT NULL
+    );
+    CREATE INDEX password_resets_by_user ON password_resets (user_id);
+    )sql",
 };
 
 }  // namespace

@@ -144,6 +144,15 @@ constexpr std::array migrations{
             WHERE user_id = NEW.user_id AND achievement = NEW.achievement;
     END;
     )sql",
+    // One-time password-reset links: only the token's hash is kept, as for sessions.
+    R"sql(
+    CREATE TABLE password_resets (
+        token_hash TEXT PRIMARY KEY,
+        user_id INTEGER NOT NULL REFERENCES users (id),
+        expires_at INTEGER NOT NULL
+    );
+    CREATE INDEX password_resets_by_user ON password_resets (user_id);
+    )sql",
 };
 
 }  // namespace
