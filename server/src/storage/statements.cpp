@@ -223,12 +223,23 @@ constexpr std::array statements{
     StatementText{
         Statement::user_runs, "user_runs",
         "SELECT issued_at, spent_score, game_ms FROM runs WHERE user_id = $1 ORDER BY id"},
+    StatementText{Statement::insert_password_reset, "insert_password_reset",
+                  "INSERT INTO password_resets (token_hash, user_id, expires_at) "
+                  "VALUES ($1, $2, $3)"},
+    // A link is spent by its first use, even when it has expired meanwhile.
+    StatementText{
+        Statement::take_password_reset, "take_password_reset",
+        "DELETE FROM password_resets WHERE token_hash = $1 RETURNING user_id, expires_at"},
+    StatementText{Statement::drop_password_resets, "drop_password_resets",
+                  "DELETE FROM password_resets WHERE user_id = $1"},
+    StatementText{Statement::purge_expired_password_resets, "purge_expired_password_resets",
+                  "DELETE FROM password_resets WHERE expires_at <= $1"},
 };
 
 constexpr bool in_enumeration_order() {
     for (std::size_t i = 0; i < statements.size(); ++i)
         if (statements[i].statement != static_cast<Statement>(i)) return false;
-    return statements.back().statement == Statement::user_runs;
+    return statements.back().statement == Statement::purge_expired_password_resets;
 }
 static_assert(in_enumeration_order(), "one entry per statement, in the enumeration's order");
 

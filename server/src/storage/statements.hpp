@@ -84,6 +84,11 @@ enum class Statement {
     dated_achievements,
     held_run_recordings,
     user_runs,
+    // Password reset links
+    insert_password_reset,
+    take_password_reset,
+    drop_password_resets,
+    purge_expired_password_resets,
 };
 
 struct StatementText {
