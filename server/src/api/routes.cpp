@@ -6,6 +6,7 @@
 #include "api/current_user.hpp"
 #include "api/failure_answers.hpp"
 #include "api/password_handlers.hpp"
+#include "api/password_reset_handlers.hpp"
 #include "api/progress_handlers.hpp"
 #include "api/ranking_handlers.hpp"
 #include "api/responses.hpp"
@@ -39,6 +40,8 @@ Router make_router(Service& service) {
     router.add("POST", "/user/logout", bind(service, log_out));
     router.add("GET", "/user/session", bind(service, current_user));
     router.add("POST", "/user/password", bind(service, change_password));
+    router.add("POST", "/user/password-reset", bind(service, request_password_reset));
+    router.add("POST", "/user/password-reset/confirm", bind(service, confirm_password_reset));
     router.add("POST", "/user/delete", bind(service, delete_account));
     router.add("GET", "/user/export", bind(service, export_account));
     router.add("GET", "/user/sessions", bind(service, list_sessions));
