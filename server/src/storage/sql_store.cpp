@@ -157,6 +157,30 @@ std::vector<std::string> SqlStore::change_password(UserId user, std::string_view
     });
 }
 
+void SqlStore::add_password_reset(UserId user, std::string_view token_hash,
+                                  std::int64_t expires_at) {
+    write(Statement::insert_password_reset, {token_hash, user, expires_at});
+}
+
+std::optional<std::vector<std::string>> SqlStore::reset_password(std::string_view token_hash,
+                                                                 std::int64_t now,
+                                                                 std::string_view password_hash) {
+    const auto connection = database_->writer();
+    return in_transaction(
+        *connection, Transaction::write, [&]() -> std::optional<std::vector<std::string>> {
+            const auto taken = connection->run(Statement::take_password_reset, {token_hash});
+            if (taken.empty() || taken.integer(0, 1) <= now) return std::nullopt;
+            const auto user = taken.integer(0, 0);
+            connection->run(Statement::set_password, {password_hash, user});
+            connection->run(Statement::drop_password_resets, {user});
+            return first_texts(connection->run(Statement::close_other_sessions, {user, ""}));
+        });
+}
+
+std::size_t SqlStore::purge_expired_password_resets(std::int64_t now) {
+    return write(Statement::purge_expired_password_resets, {now}).changed();
+}
+
 std::optional<PlayerData> SqlStore::player_data(UserId user, std::int64_t now,
                                                 std::string_view current_hash) {
     const auto connection = database_->reader();
@@ -226,10 +250,10 @@ std::vector<std::string> SqlStore::delete_account(UserId user, std::string_view 
         connection->run(Statement::record_deletion, {user, deleted_at});
         auto closed = first_texts(connection->run(Statement::close_other_sessions, {user, ""}));
         for (const auto statement :
-             {Statement::delete_user_achievements, Statement::delete_user_held_reasons,
-              Statement::delete_user_held_runs, Statement::delete_user_best_run,
-              Statement::delete_user_runs, Statement::delete_user_collisions,
-              Statement::delete_user})
+             {Statement::drop_password_resets, Statement::delete_user_achievements,
+              Statement::delete_user_held_reasons, Statement::delete_user_held_runs,
+              Statement::delete_user_best_run, Statement::delete_user_runs,
+              Statement::delete_user_collisions, Statement::delete_user})
             connection->run(statement, {user});
         return closed;
     });

@@ -51,6 +51,12 @@ class SqlStore final : public Store {
     std::vector<std::pair<UserId, std::string>> deletions_to_apply() override;
     std::optional<PlayerData> player_data(UserId user, std::int64_t now,
                                           std::string_view current_hash) override;
+    void add_password_reset(UserId user, std::string_view token_hash,
+                            std::int64_t expires_at) override;
+    std::optional<std::vector<std::string>> reset_password(std::string_view token_hash,
+                                                           std::int64_t now,
+                                                           std::string_view password_hash) override;
+    std::size_t purge_expired_password_resets(std::int64_t now) override;
     void ping() override;
     std::vector<NameCollision> username_collisions() override;
 

@@ -339,6 +339,17 @@ class Store {
     // Accounts whose deletion is recorded but which are here still (a backup restored from
     // before it): (id, name) by id.
     virtual std::vector<std::pair<UserId, std::string>> deletions_to_apply() = 0;
+    // Keeps a password-reset link's token hash for the user until `expires_at` (Unix seconds).
+    virtual void add_password_reset(UserId user, std::string_view token_hash,
+                                    std::int64_t expires_at) = 0;
+    // In one transaction: spends the link (on its first use, expired or not); when it was
+    // unexpired at `now`, sets the new password hash, drops the user's other links and ends every
+    // session. Answers the ended sessions' token hashes, or nothing for an unknown, spent or
+    // expired link.
+    virtual std::optional<std::vector<std::string>> reset_password(
+        std::string_view token_hash, std::int64_t now, std::string_view password_hash) = 0;
+    // Deletes links expired before `now`; answers how many.
+    virtual std::size_t purge_expired_password_resets(std::int64_t now) = 0;
     // Everything stored about the user, from one snapshot; nothing for an unknown user.
     virtual std::optional<PlayerData> player_data(UserId user, std::int64_t now,
                                                   std::string_view current_hash) = 0;
