@@ -113,7 +113,8 @@ TEST_F(SeveralInstances, ADeletionOnOneEndsTheSessionsAndBoardPlaceOnTheOther) {
     const auto stats = [&] {
         return Json::parse(HttpClient(second_->port()).send("GET", "/achievements/stats").body);
     };
-    ASSERT_EQ(stats()["players"], 1);
+    ASSERT_EQ(HttpClient(first_->port()).send("POST", "/user/signin", sign_up_body("bob")).status,
+              201);
 
     ASSERT_EQ(
         on_first.send("POST", "/user/delete", Json{{"password", "secret-words"}}.dump()).status,
@@ -121,7 +122,8 @@ TEST_F(SeveralInstances, ADeletionOnOneEndsTheSessionsAndBoardPlaceOnTheOther) {
     EXPECT_TRUE(
         eventually([&] { return on_second.send("POST", "/users/alice/runs").status == 401; }));
     EXPECT_TRUE(eventually([&] { return !board_shows(second_->port(), "alice", game.score); }));
-    EXPECT_TRUE(eventually([&] { return stats()["players"] == 0; }));
+    // Counted again from the database: bob alone.
+    EXPECT_TRUE(eventually([&] { return stats()["players"] == 1; }));
     EXPECT_FALSE(ranks_first(second_->port(), "alice", game.score));
 }
 

@@ -30,7 +30,10 @@ http::Response create_account(Service& service, const storage::UserName& name,
     return response;
 }
 
-http::Response check_login(Service& service, const LoginForm& form, const std::string& client) {
+// `replaced`: the session the request carried, if any; a login ends it, so that the browser's
+// old token (planted or seen by someone) never outlives the login that replaced it.
+http::Response check_login(Service& service, const LoginForm& form, const std::string& client,
+                           const std::optional<std::string>& replaced) {
     const auto name = accounts::username_for_lookup(form.username);
     const auto account = name ? service.store.find_account(*name) : std::nullopt;
     if (!account) {
@@ -39,6 +42,10 @@ http::Response check_login(Service& service, const LoginForm& form, const std::s
     }
     if (!service.hasher.verify(account->password_hash, form.password)) {
         return error_response(http::Status::unauthorized, "user name or password incorrect");
+    }
+    if (replaced) {
+        service.store.close_session(*replaced);
+        service.sessions.forget(*replaced);
     }
     auto response = json_response(http::Status::ok, user_record(*account));
     response.set_cookie = open_session(service, account->id, client);
@@ -93,8 +100,9 @@ void log_in(Service& service, const http::Request& request, const PathParameters
     }
     on_hashing_pool(
         service, respond,
-        [&service, form = std::move(form), client = accounts::client_label(request.user_agent)] {
-            return check_login(service, form, client);
+        [&service, form = std::move(form), client = accounts::client_label(request.user_agent),
+         replaced = session_token_hash(service, request)] {
+            return check_login(service, form, client, replaced);
         });
 }
 
