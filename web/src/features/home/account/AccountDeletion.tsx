@@ -39,7 +39,8 @@ export function AccountDeletion() {
     <fieldset className="account__part">
       <legend>{messages.account.deleteAccount}</legend>
       <p>{messages.account.deleteWarning}</p>
-      <LabelledInput label="Password" value={password} onChange={setPassword} />
+      {/* Asked for at once: the player just chose to delete. */}
+      <LabelledInput label="Password" value={password} onChange={setPassword} autoFocus />
       <button
         type="button"
         className="account__button account__button--danger"

@@ -5,10 +5,12 @@ export function LabelledInput({
   label,
   value,
   onChange,
+  autoFocus = false,
 }: {
   label: string;
   value: string;
   onChange: (value: string) => void;
+  autoFocus?: boolean;
 }) {
   const id = useId();
   return (
@@ -18,6 +20,7 @@ export function LabelledInput({
         id={id}
         className="account__input"
         type="password"
+        autoFocus={autoFocus}
         value={value}
         onChange={(event) => onChange(event.target.value)}
       />
