@@ -10,9 +10,9 @@
 #include "support/account_bodies.hpp"
 #include "support/eventually.hpp"
 #include "support/http_client.hpp"
-#include "support/played_run.hpp"
 #include "support/running_server.hpp"
 #include "support/server_process.hpp"
+#include "support/verified_game.hpp"
 
 namespace hexbuster::testing {
 namespace {
@@ -31,23 +31,6 @@ bool on_board(int port, const std::string& name) {
 
 std::uint64_t players(int port) {
     return Json::parse(HttpClient(port).send("GET", "/achievements/stats").body)["players"];
-}
-
-// The player earns achievement 1 and a verified score on the board.
-void play_a_verified_game(HttpClient& client, const TestDatabase& database,
-                          const std::string& name) {
-    const auto ticket = take_ticket(client, name);
-    ASSERT_EQ(
-        client.send("POST", "/users/" + name + "/achievements/1", Json{{"run", ticket.run}}.dump())
-            .status,
-        201);
-    const auto game = play(ticket.seed);
-    pace(client, database, name, ticket, game);
-    ASSERT_EQ(client
-                  .send("POST", "/users/" + name + "/score/" + std::to_string(game.score),
-                        proof(ticket.run, game.recording))
-                  .status,
-              200);
 }
 
 class AccountDeletion : public RunningServer {};

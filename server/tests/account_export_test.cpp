@@ -9,8 +9,8 @@
 
 #include "support/account_bodies.hpp"
 #include "support/http_client.hpp"
-#include "support/played_run.hpp"
 #include "support/running_server.hpp"
+#include "support/verified_game.hpp"
 
 namespace hexbuster::testing {
 namespace {
@@ -24,17 +24,7 @@ TEST_P(AccountExport, HoldsThePlayersAccountAchievementsRunsAndSessions) {
     ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
     HttpClient phone(port());
     ASSERT_EQ(phone.send("POST", "/user/login", login_body("alice")).status, 200);
-    const auto ticket = take_ticket(alice, "alice");
-    ASSERT_EQ(
-        alice.send("POST", "/users/alice/achievements/1", Json{{"run", ticket.run}}.dump()).status,
-        201);
-    const auto game = play(ticket.seed);
-    pace(alice, *database_, "alice", ticket, game);
-    ASSERT_EQ(alice
-                  .send("POST", "/users/alice/score/" + std::to_string(game.score),
-                        proof(ticket.run, game.recording))
-                  .status,
-              200);
+    const auto [ticket, game] = play_a_verified_game(alice, *database_, "alice");
     HttpClient bob(port());
     ASSERT_EQ(bob.send("POST", "/user/signin", sign_up_body("bob")).status, 201);
 

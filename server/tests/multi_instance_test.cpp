@@ -18,6 +18,7 @@
 #include "support/played_run.hpp"
 #include "support/server_process.hpp"
 #include "support/test_database.hpp"
+#include "support/verified_game.hpp"
 
 namespace hexbuster::testing {
 namespace {
@@ -98,14 +99,7 @@ TEST_F(SeveralInstances, APasswordChangeOnOneEndsTheOtherSessionsOnTheOther) {
 TEST_F(SeveralInstances, ADeletionOnOneEndsTheSessionsAndBoardPlaceOnTheOther) {
     HttpClient on_first(first_->port());
     ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
-    const auto ticket = take_ticket(on_first, "alice");
-    const auto game = play(ticket.seed);
-    pace(on_first, *database_, "alice", ticket, game);
-    ASSERT_EQ(on_first
-                  .send("POST", "/users/alice/score/" + std::to_string(game.score),
-                        proof(ticket.run, game.recording))
-                  .status,
-              200);
+    const auto [ticket, game] = play_a_verified_game(on_first, *database_, "alice");
     HttpClient on_second(second_->port());
     ASSERT_EQ(on_second.send("POST", "/user/login", login_body("alice")).status, 200);
     ASSERT_EQ(on_second.send("POST", "/users/alice/runs").status, 201);  // cached there
