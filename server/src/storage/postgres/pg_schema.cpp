@@ -184,7 +184,8 @@ constexpr std::array migrations{
         FOR EACH ROW EXECUTE FUNCTION hexbuster_account_deleted();
     )sql",
     // When each achievement was earned, for the player's export: dated by the database as it is
-    // recorded (set after the column is added, so that older rows stay undated); those earned before stay undated.
+    // recorded (set after the column is added, so that older rows stay undated); those earned
+    // before stay undated.
     R"sql(
     ALTER TABLE achievements ADD COLUMN earned_at TEXT;
     ALTER TABLE achievements ALTER COLUMN earned_at

@@ -134,7 +134,8 @@ constexpr std::array migrations{
     );
     )sql",
     // When each achievement was earned, for the player's export: dated by the database as it is
-    // recorded (SQLite's added columns take no computed default: a trigger dates them); those earned before stay undated.
+    // recorded (SQLite's added columns take no computed default: a trigger dates them); those
+    // earned before stay undated.
     R"sql(
     ALTER TABLE achievements ADD COLUMN earned_at TEXT;
     CREATE TRIGGER achievements_dated AFTER INSERT ON achievements FOR EACH ROW
