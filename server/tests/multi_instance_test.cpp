@@ -99,7 +99,7 @@ TEST_F(SeveralInstances, APasswordChangeOnOneEndsTheOtherSessionsOnTheOther) {
 TEST_F(SeveralInstances, ADeletionOnOneEndsTheSessionsAndBoardPlaceOnTheOther) {
     HttpClient on_first(first_->port());
     ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
-    const auto [ticket, game] = play_a_verified_game(on_first, *database_, "alice");
+    const auto game = play_a_verified_game(on_first, *database_, "alice").game;
     HttpClient on_second(second_->port());
     ASSERT_EQ(on_second.send("POST", "/user/login", login_body("alice")).status, 200);
     ASSERT_EQ(on_second.send("POST", "/users/alice/runs").status, 201);  // cached there
