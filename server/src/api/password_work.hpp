@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "api/service.hpp"
 #include "http/message.hpp"
@@ -26,5 +27,26 @@ std::optional<std::chrono::seconds> throttled(
 // does: the wait when either refuses.
 std::optional<std::chrono::seconds> throttled_guess(Service& service, const std::string& name_key,
                                                     const http::Request& request);
+
+// A signed-in player's form that carries their password first: the session's owner, the name to
+// find the account by, and the form's string fields in the order asked for.
+struct PasswordForm {
+    storage::SessionOwner owner;
+    storage::UserName name;
+    std::vector<std::string> fields;
+};
+
+// The form, or nothing when the refusal has been answered already: 401 without a session, 400 a
+// body that is not the form, 429 too many password guesses for the name or the address (each
+// form counts as one, as a login does).
+std::optional<PasswordForm> read_password_form(Service& service, const http::Request& request,
+                                               std::initializer_list<const char*> keys,
+                                               const http::Respond& respond);
+
+// On the hashing pool: answers `work`'s answer once the form's first field is the account's
+// password, else 401 with `refusal`.
+void with_checked_password(Service& service, const http::Respond& respond, PasswordForm form,
+                           std::string refusal,
+                           std::function<http::Response(const PasswordForm&)> work);
 
 }  // namespace hexbuster::api
