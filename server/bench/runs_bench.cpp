@@ -68,7 +68,8 @@ Games prepare(const ServerProcess& server, const TestDatabase& database, HttpCli
               const std::string& name, int count, std::optional<std::size_t> checkpoints_sent) {
     player.send(
         "POST", "/user/signin",
-        nlohmann::json{{"username", name}, {"email", name + "@example.org"}, {"password", "secret"}}
+        nlohmann::json{
+            {"username", name}, {"email", name + "@example.org"}, {"password", "secret-words"}}
             .dump());
     Games games;
     for (int game = 0; game < count; ++game) {

@@ -1,5 +1,6 @@
 // hexbuster-server: the backend the pages call for accounts, best scores and achievements.
 
+#include <curl/curl.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "accounts/attempt_throttle.hpp"
 #include "accounts/leaderboard.hpp"
 #include "accounts/password_hasher.hpp"
+#include "admin/account_command.hpp"
 #include "api/admin_routes.hpp"
 #include "api/metrics.hpp"
 #include "api/origin_check.hpp"
@@ -54,6 +56,8 @@ constexpr auto expired_session_purge_period = std::chrono::minutes(10);
 constexpr std::size_t session_cache_capacity = 50000;
 // Names and addresses remembered by each throttle: about 100 bytes each.
 constexpr std::size_t throttled_keys = 100000;
+// Reset mails waiting to go out; beyond, a request is told "busy".
+constexpr std::size_t mail_queue_capacity = 64;
 
 // Accounts created before names were unique by their case-folded key may collide; they are
 // kept (each found by its exact name) and listed at every start until an operator acts.
@@ -66,6 +70,18 @@ std::size_t report_name_collisions(storage::Store& store) {
                         "' and is found by its exact name only");
     }
     return collisions.size();
+}
+
+// A backup restored from before some deletions brings those accounts back; their deletion
+// records, put back beside it (see the README), delete them again at start.
+void apply_recorded_deletions(storage::Store& store) {
+    for (const auto& [user, username] : store.deletions_to_apply()) {
+        store.delete_account(user, accounts::username_key(username),
+                             clock::unix_seconds() + accounts::deleted_name_reservation.count(),
+                             clock::utc_timestamp());
+        http::log_event("account " + std::to_string(user) +
+                        " deleted again: its deletion is recorded");
+    }
 }
 
 // --check-config: the settings parsed already; the TLS files must be readable and the
@@ -95,9 +111,11 @@ int serve(const config::Options& options) {
     auto store = storage::open_store(database_url, database_threads + hashing_threads,
                                      accounts::username_key);
     report_name_collisions(*store);
+    apply_recorded_deletions(*store);
     accounts::Leaderboard leaderboard(*store, options.leaderboard_size);
     accounts::SessionCache sessions(session_cache_capacity, options.session_recheck);
     ranking::RankIndex ranks(*store);
+    ranking::AchievementStats achievement_stats(*store);
     const auto change_feed = storage::open_change_feed(
         database_url,
         {[&leaderboard, &ranks](std::uint32_t top_score, std::string_view username) {
@@ -105,6 +123,11 @@ int serve(const config::Options& options) {
              if (!username.empty()) ranks.score_reached(std::string(username), top_score);
          },
          [&sessions](std::string_view token_hash) { sessions.forget(std::string(token_hash)); },
+         [&leaderboard, &ranks, &achievement_stats](std::string_view username) {
+             leaderboard.mark_stale();
+             ranks.remove(std::string(username));
+             achievement_stats.reload();
+         },
          [&leaderboard, &sessions, &ranks] {
              leaderboard.mark_stale();
              sessions.clear();
@@ -118,14 +141,35 @@ int serve(const config::Options& options) {
     accounts::AttemptThrottle logins_per_name(10, std::chrono::seconds(6), throttled_keys);
     accounts::AttemptThrottle logins_per_address(60, std::chrono::seconds(1), throttled_keys);
     accounts::AttemptThrottle sign_ups_per_address(20, std::chrono::seconds(3), throttled_keys);
-    ranking::AchievementStats achievement_stats(*store);
+    // Reset mail: three per name, then one every five minutes (nobody's mailbox is flooded);
+    // twenty per address, then one every three seconds.
+    accounts::AttemptThrottle reset_mails_per_name(3, std::chrono::minutes(5), throttled_keys);
+    accounts::AttemptThrottle reset_requests_per_address(20, std::chrono::seconds(3),
+                                                         throttled_keys);
+    std::optional<mail::SmtpMailer> mailer;
+    if (options.mail()) mailer.emplace(options.smtp_url, options.mail_from);
+    // One mail at a time is plenty; the throttles keep the queue short.
+    concurrency::WorkerPool mail_pool(1, mail_queue_capacity);
     const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
     runs::Replayer replayer(runs::default_replayer_settings(cores));
-    api::Service service{*store,           leaderboard,        sessions,
-                         hasher,           database_pool,      hashing_pool,
-                         logins_per_name,  logins_per_address, sign_ups_per_address,
-                         options.tls(),    replayer,           ranks,
-                         achievement_stats};
+    api::Service service{*store,
+                         leaderboard,
+                         sessions,
+                         hasher,
+                         database_pool,
+                         hashing_pool,
+                         logins_per_name,
+                         logins_per_address,
+                         sign_ups_per_address,
+                         options.tls(),
+                         replayer,
+                         ranks,
+                         achievement_stats,
+                         mailer ? &*mailer : nullptr,
+                         options.public_url,
+                         mail_pool,
+                         reset_mails_per_name,
+                         reset_requests_per_address};
     api::Metrics metrics;
     auto router = api::make_router(service);
     router.observe(metrics);
@@ -141,7 +185,10 @@ int serve(const config::Options& options) {
     const auto admin_router = api::make_admin_router(service, metrics);
     const concurrency::PeriodicTask session_purge(
         expired_session_purge_period,
-        [&store] { store->purge_expired_sessions(clock::unix_seconds()); },
+        [&store] {
+            store->purge_expired_sessions(clock::unix_seconds());
+            store->purge_expired_password_resets(clock::unix_seconds());
+        },
         [](const std::exception& error) {
             http::log_event(std::string("purging expired sessions failed: ") + error.what());
         });
@@ -157,6 +204,14 @@ int serve(const config::Options& options) {
              return router.body_limit(method, target);
          }},
         [&router, tls = options.tls()](http::Request request, http::Respond respond) {
+            // Over TLS, browsers are told to come back over TLS only, for a year: a first visit
+            // by plain HTTP afterwards cannot be turned into a stolen session.
+            if (tls) {
+                respond = [respond = std::move(respond)](http::Response response) {
+                    response.headers.emplace_back("Strict-Transport-Security", "max-age=31536000");
+                    respond(std::move(response));
+                };
+            }
             if (auto refusal = api::foreign_origin_refusal(request, tls)) {
                 respond(std::move(*refusal));
                 return;
@@ -194,11 +249,21 @@ int serve(const config::Options& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const auto parsed =
-        config::parse_options(arguments, [](const char* name) -> std::optional<std::string> {
-            const char* value = std::getenv(name);
-            return value ? std::optional<std::string>(value) : std::nullopt;
-        });
+    const config::Environment environment = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    if (!arguments.empty() && arguments.front() == "admin") {
+        if (sodium_init() < 0) return EXIT_FAILURE;
+        try {
+            return admin::run_account_command({arguments.begin() + 1, arguments.end()},
+                                              environment);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "hexbuster-server admin: %s\n", error.what());
+            return EXIT_FAILURE;
+        }
+    }
+    const auto parsed = config::parse_options(arguments, environment);
     if (std::holds_alternative<config::HelpRequested>(parsed)) {
         std::fputs(config::usage().c_str(), stdout);
         return EXIT_SUCCESS;
@@ -207,8 +272,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hexbuster-server: %s\n", problem->c_str());
         return 2;
     }
-    if (sodium_init() < 0) {
-        std::fputs("hexbuster-server: libsodium failed to initialise\n", stderr);
+    if (sodium_init() < 0 || curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        std::fputs("hexbuster-server: libsodium or libcurl failed to initialise\n", stderr);
         return EXIT_FAILURE;
     }
     int status = EXIT_FAILURE;

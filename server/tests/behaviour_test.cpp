@@ -81,7 +81,7 @@ TEST_P(Behaviour, APasswordNeverLeavesTheServerNorReachesTheLog) {
 
 TEST_P(Behaviour, ConcurrentScorePostsForOneUserKeepTheMaximum) {
     HttpClient alice(port());
-    alice.send("POST", "/user/signin", sign_up("alice", "secret"));
+    alice.send("POST", "/user/signin", sign_up("alice", "secret-words"));
     struct Post {
         std::string path;
         std::string body;
@@ -115,7 +115,7 @@ TEST_P(Behaviour, ConcurrentScorePostsForOneUserKeepTheMaximum) {
 
 TEST_P(Behaviour, ARestartKeepsAccountsScoresAchievementsAndSessions) {
     HttpClient alice(port());
-    alice.send("POST", "/user/signin", sign_up("alice", "secret"));
+    alice.send("POST", "/user/signin", sign_up("alice", "secret-words"));
     const auto ticket = take_ticket(alice, "alice");
     const auto played = play(ticket.seed);
     pace(alice, *database_, "alice", ticket, played);
@@ -141,7 +141,8 @@ TEST_P(Behaviour, ARestartKeepsAccountsScoresAchievementsAndSessions) {
         201)
         << "the run's first answer, kept";
     EXPECT_EQ(again.send("POST", "/users/alice/runs").status, 201) << "the session survives";
-    EXPECT_EQ(HttpClient(port()).send("POST", "/user/login", login("alice", "secret")).status, 200);
+    EXPECT_EQ(HttpClient(port()).send("POST", "/user/login", login("alice", "secret-words")).status,
+              200);
 }
 
 HEXBUSTER_ON_EVERY_BACKEND(Behaviour);
@@ -151,7 +152,7 @@ TEST(PostgreSql, TheServiceRecoversWhenTheDatabaseDropsItsConnections) {
     if (!database) GTEST_SKIP() << postgres_unavailable;
     ServerProcess server(database->url());
     HttpClient alice(server.port());
-    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up("alice", "secret")).status, 201);
+    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up("alice", "secret-words")).status, 201);
 
     database->drop_connections();
     // Each pooled connection may fail the one call that finds it dropped; then all is served again.
@@ -191,7 +192,7 @@ TEST(Listener, AClientThatExpectsContinueGetsItBeforeSendingTheBody) {
     auto database = TestDatabase::create(Backend::sqlite);
     ServerProcess server(database->url());
     Connection connection(server.port());
-    const auto body = sign_up("alice", "secret");
+    const auto body = sign_up("alice", "secret-words");
     connection.write(
         "POST /user/signin HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: "
         "100-continue\r\nContent-Length: " +
@@ -205,7 +206,7 @@ TEST(Listener, AStopLetsTheRequestInFlightFinish) {
     auto database = TestDatabase::create(Backend::sqlite);
     ServerProcess server(database->url());
     Connection connection(server.port());
-    const auto body = sign_up("alice", "secret");
+    const auto body = sign_up("alice", "secret-words");
     connection.write(
         "POST /user/signin HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: "
         "100-continue\r\nContent-Length: " +
@@ -241,12 +242,15 @@ TEST(Listener, OverTlsTheSessionCookieIsSecure) {
     ASSERT_EQ(std::system(make_certificate.c_str()), 0);
     ServerProcess server(database->url(), {"--tls-cert", certificate, "--tls-key", key});
 
-    const auto body = sign_up("alice", "secret");
+    const auto body = sign_up("alice", "secret-words");
     const auto reply = parse_reply(
         tls_exchange(server.port(), certificate, request_bytes("POST", "/user/signin", body, "")));
     EXPECT_EQ(reply.status, 201) << reply.body;
     EXPECT_NE(reply.headers.at("set-cookie").find("; Secure"), std::string::npos)
         << reply.headers.at("set-cookie");
+    EXPECT_TRUE(reply.headers.at("set-cookie").starts_with("__Host-"))
+        << "only this host, over TLS, may set it";
+    EXPECT_EQ(reply.headers.at("strict-transport-security"), "max-age=31536000");
     EXPECT_NE(server.log().find("(https)"), std::string::npos);
 }
 

@@ -61,7 +61,7 @@ std::string run_post(std::size_t size) {
     return Json{{"run", "nope"}, {"recording", std::string(size, 'A')}}.dump();
 }
 
-std::string sign_up(const std::string& name, const std::string& password = "secret") {
+std::string sign_up(const std::string& name, const std::string& password = "secret-words") {
     return Json{{"username", name},
                 {"email", name + "@example.org"},
                 {"password", password},
@@ -78,7 +78,7 @@ const std::vector<Step> contract{
     // Sign-up: the account, a session, and clear refusals.
     {"alice", "POST", "/user/signin", sign_up("alice"), 201, R"({"username":"alice"})"},
     {"bob", "POST", "/user/signin", sign_up("bob"), 201, R"({"username":"bob"})"},
-    {"anonymous", "POST", "/user/signin", sign_up("alice", "other"), 409, any_error},
+    {"anonymous", "POST", "/user/signin", sign_up("alice", "other-words"), 409, any_error},
     {"anonymous", "POST", "/user/signin", "not json", 400, any_error},
     {"anonymous", "POST", "/user/signin", "[1, 2]", 400, any_error},
     {"anonymous", "POST", "/user/signin", R"({"username":7,"email":"e","password":"p"})", 400,
@@ -95,10 +95,10 @@ const std::vector<Step> contract{
     {"odd", "POST", "/user/signin", sign_up("a b/c?d%"), 201, R"({"username":"a b/c?d%"})"},
 
     // Login: the whole User record with an empty password; one answer for every failure.
-    {"alice", "POST", "/user/login", login("alice", "secret"), 200,
+    {"alice", "POST", "/user/login", login("alice", "secret-words"), 200,
      R"({"username":"alice","email":"alice@example.org","password":"","topScore":0,"createdAt":"*"})"},
     {"anonymous", "POST", "/user/login", login("alice", "wrong"), 401, any_error},
-    {"anonymous", "POST", "/user/login", login("nobody", "secret"), 401, any_error},
+    {"anonymous", "POST", "/user/login", login("nobody", "secret-words"), 401, any_error},
     {"anonymous", "POST", "/user/login", login("", ""), 401, any_error},
     {"anonymous", "POST", "/user/login", R"({"username":"alice"})", 400, any_error},
 
@@ -205,7 +205,8 @@ TEST_P(Contract, CreatedAtIsTheServersTimeInIso8601Utc) {
     body["createdAt"] = "1999-01-01T00:00:00Z";
     body["topScore"] = 999;
     alice.send("POST", "/user/signin", body.dump());
-    const auto user = Json::parse(alice.send("POST", "/user/login", login("alice", "secret")).body);
+    const auto user =
+        Json::parse(alice.send("POST", "/user/login", login("alice", "secret-words")).body);
     EXPECT_TRUE(std::regex_match(user["createdAt"].get<std::string>(),
                                  std::regex(R"(20\d\d-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
         << user["createdAt"];
@@ -216,7 +217,7 @@ TEST_P(Contract, ANewLoginReplacesTheSessionCookie) {
     HttpClient alice(port());
     alice.send("POST", "/user/signin", sign_up("alice"));
     const auto first = alice.session_cookie;
-    alice.send("POST", "/user/login", login("alice", "secret"));
+    alice.send("POST", "/user/login", login("alice", "secret-words"));
     EXPECT_NE(alice.session_cookie, first);
     EXPECT_EQ(alice.send("POST", "/users/alice/runs").status, 201);
 }

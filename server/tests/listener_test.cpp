@@ -37,7 +37,7 @@ struct FramingCase {
     int status;
 };
 
-const std::string login_body = R"({"username":"nobody","password":"secret"})";
+const std::string login_body = R"({"username":"nobody","password":"secret-words"})";
 // Were the body of the refused request read as a next request, this would be answered too.
 const std::string smuggled = "GET /users HTTP/1.1\r\nHost: x\r\n\r\n";
 

@@ -18,6 +18,7 @@
 #include "support/played_run.hpp"
 #include "support/server_process.hpp"
 #include "support/test_database.hpp"
+#include "support/verified_game.hpp"
 
 namespace hexbuster::testing {
 namespace {
@@ -78,6 +79,46 @@ TEST_F(SeveralInstances, ALogoutOnOneIsRefusedByTheOther) {
     // Sooner than the 30 s re-check: the other server was told.
     EXPECT_TRUE(
         eventually([&] { return on_second.send("POST", "/users/alice/runs").status == 401; }));
+}
+
+TEST_F(SeveralInstances, APasswordChangeOnOneEndsTheOtherSessionsOnTheOther) {
+    HttpClient on_first(first_->port());
+    ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
+    HttpClient on_second(second_->port());
+    ASSERT_EQ(on_second.send("POST", "/user/login", login_body("alice")).status, 200);
+    ASSERT_EQ(on_second.send("POST", "/users/alice/runs").status, 201);  // cached there
+    ASSERT_EQ(on_first
+                  .send("POST", "/user/password",
+                        Json{{"current", "secret-words"}, {"new", "kettle-9"}}.dump())
+                  .status,
+              204);
+    EXPECT_TRUE(
+        eventually([&] { return on_second.send("POST", "/users/alice/runs").status == 401; }));
+}
+
+TEST_F(SeveralInstances, ADeletionOnOneEndsTheSessionsAndBoardPlaceOnTheOther) {
+    HttpClient on_first(first_->port());
+    ASSERT_EQ(on_first.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
+    const auto game = play_a_verified_game(on_first, *database_, "alice").game;
+    HttpClient on_second(second_->port());
+    ASSERT_EQ(on_second.send("POST", "/user/login", login_body("alice")).status, 200);
+    ASSERT_EQ(on_second.send("POST", "/users/alice/runs").status, 201);  // cached there
+    ASSERT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", game.score); }));
+    const auto stats = [&] {
+        return Json::parse(HttpClient(second_->port()).send("GET", "/achievements/stats").body);
+    };
+    ASSERT_EQ(HttpClient(first_->port()).send("POST", "/user/signin", sign_up_body("bob")).status,
+              201);
+
+    ASSERT_EQ(
+        on_first.send("POST", "/user/delete", Json{{"password", "secret-words"}}.dump()).status,
+        204);
+    EXPECT_TRUE(
+        eventually([&] { return on_second.send("POST", "/users/alice/runs").status == 401; }));
+    EXPECT_TRUE(eventually([&] { return !board_shows(second_->port(), "alice", game.score); }));
+    // Counted again from the database: bob alone.
+    EXPECT_TRUE(eventually([&] { return stats()["players"] == 1; }));
+    EXPECT_FALSE(ranks_first(second_->port(), "alice", game.score));
 }
 
 TEST_F(SeveralInstances, TheTicketRateHoldsAcrossInstances) {

@@ -215,8 +215,8 @@ TEST_P(Runs, ScoresFromBeforeVerificationStayButAreNotOnTheBoard) {
     HttpClient reader(port());
     EXPECT_EQ(reader.send("GET", "/users").body, "[]");
     EXPECT_EQ(reader.send("GET", "/users/alice/runs/best").status, 404);
-    const auto login = reader.send("POST", "/user/login",
-                                   Json{{"username", "alice"}, {"password", "secret"}}.dump());
+    const auto login = reader.send(
+        "POST", "/user/login", Json{{"username", "alice"}, {"password", "secret-words"}}.dump());
     EXPECT_EQ(Json::parse(login.body)["topScore"], 999999) << "kept in the database";
 }
 

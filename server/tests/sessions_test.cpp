@@ -29,6 +29,16 @@ TEST_P(Sessions, LogoutEndsTheSessionAndClearsTheCookie) {
     EXPECT_EQ(HttpClient(port()).send("POST", "/user/logout").status, 204) << "without a session";
 }
 
+TEST_P(Sessions, ALoginEndsTheSessionTheRequestCarried) {
+    HttpClient alice(port());
+    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
+    HttpClient before = alice;  // the token the browser held before logging in again
+    ASSERT_EQ(alice.send("POST", "/user/login", login_body("alice")).status, 200);
+    EXPECT_NE(alice.session_cookie, before.session_cookie) << "a new token at every login";
+    EXPECT_EQ(before.send("GET", "/user/session").status, 401);
+    EXPECT_EQ(alice.send("GET", "/user/session").status, 200);
+}
+
 TEST_P(Sessions, ASessionDeletedInTheDatabaseStopsWorkingThoughCached) {
     server_.reset();
     server_ = std::make_unique<ServerProcess>(database_->url(),

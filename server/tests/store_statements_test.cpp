@@ -31,6 +31,8 @@ struct Step {
 };
 
 const Rows::Row null_row{std::nullopt};
+// A cell the database fills in itself (the time now): any text matches.
+constexpr const char* any_text = "<any text>";
 
 // Before the steps: two accounts from before names had keys, as an older server left them.
 constexpr const char* older_accounts =
@@ -50,11 +52,21 @@ const std::vector<Step> steps{
     {Statement::username_collisions, {}, {{"2", "ada", "ADA"}}},
     // Accounts: the exact name first, else the key's holder.
     {Statement::create_account,
-     {"Bob", "bob", "bob@example.org", "hash-3", "2026-01-02T00:00:00Z"},
+     {"Bob", "bob", "bob@example.org", "hash-3", "2026-01-02T00:00:00Z", 0},
      {{"3"}},
      1},
+    // A deleted account's name key is reserved: refused until then (a later reservation moving
+    // it), taken after.
+    {Statement::reserve_name, {"carol", 5000}, {}, 1},
+    {Statement::reserve_name, {"carol", 6000}, {}, 1},
+    {Statement::create_account, {"Carol", "carol", "c@example.org", "hash-6", "t", 5999}, {}, 0},
     {Statement::create_account,
-     {"BOB", "bob", "bob2@example.org", "hash-4", "2026-01-03T00:00:00Z"},
+     {"Carol", "carol", "c@example.org", "hash-6", "t", 6000},
+     {{"4"}},
+     1},
+    {Statement::delete_user, {4}, {}, 1},
+    {Statement::create_account,
+     {"BOB", "bob", "bob2@example.org", "hash-4", "2026-01-03T00:00:00Z", 0},
      {},
      0},
     {Statement::find_account,
@@ -68,15 +80,34 @@ const std::vector<Step> steps{
     {Statement::user_id, {"nobody", "nobody"}, {}},
     {Statement::ping, {}, {{"1"}}},
     // Sessions: alive until their expiry second.
-    {Statement::open_session, {"token-a", 3, 1000}, {}, 1},
-    {Statement::open_session, {"token-b", 3, 2000}, {}, 1},
-    {Statement::open_session, {"token-c", 1, 3000}, {}, 1},
+    {Statement::open_session, {"token-a", 3, 1000, "id-a", 10, "Firefox on Linux"}, {}, 1},
+    {Statement::open_session, {"token-b", 3, 2000, "id-b", 20, "hexBuster desktop"}, {}, 1},
+    {Statement::open_session, {"token-c", 1, 3000, "id-c", 30, ""}, {}, 1},
+    // The player's own sessions: last use kept to the minute, the asking one marked, the most
+    // recently used first; ended by id only among the player's own.
+    {Statement::touch_session, {"token-a", 50, -10}, {}, 0},
+    {Statement::touch_session, {"token-a", 80, 20}, {}, 1},
+    {Statement::touch_session, {"token-a", 1000, 940}, {}, 0},
+    {Statement::user_sessions,
+     {3, 0, "token-b"},
+     {{"id-a", "10", "80", "Firefox on Linux", "0"},
+      {"id-b", "20", "20", "hexBuster desktop", "1"}}},
+    {Statement::user_sessions,
+     {3, 1000, "token-b"},
+     {{"id-b", "20", "20", "hexBuster desktop", "1"}}},
+    {Statement::close_user_session, {1, "id-a"}, {}, 0},
+    {Statement::open_session, {"token-d", 3, 4000, "id-d", 40, ""}, {}, 1},
+    {Statement::close_user_session, {3, "id-d"}, {{"token-d"}}, 1},
+    {Statement::set_password, {"hash-5", 3}, {}, 1},
     {Statement::session_owner, {"token-a", 999}, {{"3", "Bob", "1000"}}},
     {Statement::session_owner, {"token-a", 1000}, {}},
     {Statement::close_session, {"token-b"}, {}, 1},
     {Statement::close_session, {"token-b"}, {}, 0},
     {Statement::purge_expired_sessions, {1000}, {}, 1},
     {Statement::session_owner, {"token-c", 0}, {{"1", "ADA", "3000"}}},
+    {Statement::open_session, {"token-e", 1, 3000, "id-e", 50, ""}, {}, 1},
+    {Statement::close_other_sessions, {1, "token-c"}, {{"token-e"}}, 1},
+    {Statement::close_other_sessions, {1, ""}, {{"token-c"}}, 1},
     // Runs: expired ones dropped, the oldest open ones beyond a bound, a spend only once.
     {Statement::lock_user, {3}, {null_row}},
     {Statement::lock_user, {99}, {}},
@@ -111,7 +142,7 @@ const std::vector<Step> steps{
     {Statement::raise_verified_score, {500, 3}, {}, 1},
     {Statement::find_account,
      {"Bob", "bob"},
-     {{"3", "Bob", "bob@example.org", "hash-3", "700", "2026-01-02T00:00:00Z"}}},
+     {{"3", "Bob", "bob@example.org", "hash-5", "700", "2026-01-02T00:00:00Z"}}},
     {Statement::verified_scores, {}, {{"Bob", "500"}}},
     {Statement::raise_verified_score, {900, 1}, {}, 1},
     {Statement::top_users, {1}, {{"ADA", "900"}}},
@@ -189,10 +220,59 @@ const std::vector<Step> steps{
     {Statement::purge_expired_runs, {400}, {}, 2},
     {Statement::run_checkpoints, {"run-4"}, {}},
     {Statement::first_run_achievement, {"run-4", 2}, {}},
+    // The player's export: the account without its hash, achievements dated as recorded, the
+    // recordings held, and the tickets kept.
+    {Statement::account_by_id,
+     {3},
+     {{"Bob", "bob@example.org", "2026-01-02T00:00:00Z", "700", "500", "1"}}},
+    {Statement::account_by_id, {9}, {}},
+    {Statement::dated_achievements, {3}, {{"2", any_text}, {"5", any_text}}},
+    {Statement::held_run_recordings,
+     {3},
+     {{"run-4", "4", "rules-1", "650", "2026-01-05T00:00:00Z", "recording-4"},
+      {"run-5", "5", "rules-1", "640", "2026-01-06T00:00:00Z", "recording-5"}}},
+    // Password-reset links: spent by their first use, dropped when expired or with the account.
+    {Statement::insert_password_reset, {"reset-a", 3, 500}, {}, 1},
+    {Statement::insert_password_reset, {"reset-b", 3, 600}, {}, 1},
+    {Statement::take_password_reset, {"reset-a"}, {{"3", "500"}}, 1},
+    {Statement::take_password_reset, {"reset-a"}, {}, 0},
+    {Statement::insert_password_reset, {"reset-c", 1, 700}, {}, 1},
+    {Statement::purge_expired_password_resets, {650}, {}, 1},
+    {Statement::drop_password_resets, {1}, {}, 1},
+    {Statement::insert_password_reset, {"reset-d", 3, 700}, {}, 1},
+    // Deleting Bob: the deletion recorded, and every row of his gone, children first.
+    {Statement::record_deletion, {3, "2027-01-01T00:00:00Z"}, {}, 1},
+    {Statement::record_deletion, {3, "2027-01-02T00:00:00Z"}, {}, 0},
+    {Statement::deleted_accounts, {}, {{"3", "Bob"}}},
+    {Statement::drop_password_resets, {3}, {}, 1},
+    {Statement::delete_user_achievements, {3}, {}, 2},
+    {Statement::delete_user_held_reasons, {3}, {}, 3},
+    {Statement::delete_user_held_runs, {3}, {}, 2},
+    {Statement::delete_user_best_run, {3}, {}, 1},
+    {Statement::insert_run, {"run-9", 3, "9", 500, 900}, {}, 1},
+    {Statement::user_runs, {3}, {{"500", std::nullopt, std::nullopt}}},
+    {Statement::insert_checkpoint, {"run-9", 100, "sha-9", 500000}, {}, 1},
+    {Statement::delete_user_runs, {3}, {}, 1},
+    {Statement::run_checkpoints, {"run-9"}, {}},
+    {Statement::delete_user_collisions, {2}, {}, 1},
+    {Statement::delete_user, {3}, {}, 1},
+    {Statement::deleted_accounts, {}, {}},
+    {Statement::user_id, {"Bob", "bob"}, {}},
     // The schema's version is the highest recorded.
     {Statement::set_schema_version, {99}, {}, 1},
     {Statement::schema_version, {}, {{"99"}}},
 };
+
+// The rows, with each cell the step leaves to the database (any_text) shown as any_text when
+// it holds a text.
+std::vector<Rows::Row> with_any_text(std::vector<Rows::Row> rows,
+                                     const std::vector<Rows::Row>& expected) {
+    for (std::size_t row = 0; row < rows.size() && row < expected.size(); ++row) {
+        for (std::size_t cell = 0; cell < rows[row].size() && cell < expected[row].size(); ++cell)
+            if (expected[row][cell] == any_text && rows[row][cell]) rows[row][cell] = any_text;
+    }
+    return rows;
+}
 
 std::string ascii_lowercase(std::string_view name) {
     std::string key(name);
@@ -223,7 +303,7 @@ TEST_P(StoreStatements, EachAnswersAsTheTableSays) {
         ran.insert(step.statement);
         try {
             const auto rows = connection->run(step.statement, step.parameters);
-            EXPECT_EQ(rows.all(), step.rows);
+            EXPECT_EQ(with_any_text(rows.all(), step.rows), step.rows);
             if (step.changed) {
                 EXPECT_EQ(rows.changed(), *step.changed);
             }

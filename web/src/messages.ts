@@ -15,7 +15,7 @@ export const messages = {
   signup: {
     incorrectEmail: "Incorrect email",
     shortUsername: "Username must be at least 4 characters long.",
-    shortPassword: "Password must be at least 5 characters long.",
+    shortPassword: "Password must be at least 8 characters long.",
     passwordWithoutLetters: "Password should contain letters a-z A-Z",
     passwordWithoutDigits: "Password should contain numbers.",
     passwordsDiffer: "Passwords do not match",
@@ -23,6 +23,43 @@ export const messages = {
     emptyAnswer: "Server error",
     refusedWithoutReason: (status: number) =>
       `The server did not accept the sign-up (error ${status}).`,
+  },
+  account: {
+    heading: "Account",
+    changePassword: "Change password",
+    currentPassword: "Current password",
+    newPassword: "New password",
+    confirmPassword: "Confirm new password",
+    passwordChanged: "Password changed. Your other sessions have ended.",
+    wrongCurrentPassword: "The current password is incorrect.",
+    sessions: "Sessions :",
+    thisSession: "this session",
+    endSession: "End",
+    endOtherSessions: "End all other sessions",
+    otherSessionsEnded: "Every other session has ended.",
+    sessionLine: (client: string, lastSeen: string) => `${client}, last used ${lastSeen}`,
+    unknownTime: "a while ago",
+    download: "Download my data",
+    deleteAccount: "Delete account",
+    deleteWarning:
+      "Deleting your account removes your scores, runs, recordings and achievements for good and ends every session. Your name stays reserved for 30 days. Enter your password to confirm.",
+    confirmDelete: "Delete my account",
+    wrongPassword: "The password is incorrect.",
+    refusedWithoutReason: (status: number) => `The server refused (error ${status}).`,
+  },
+  reset: {
+    heading: "Reset",
+    explanation:
+      "Enter your user name: a link to choose a new password is mailed to the account's address.",
+    send: "Send",
+    sent: "If this account has an e-mail address, a link is on its way. It works once, within 30 minutes.",
+    unavailable:
+      "Reset by mail is not available on this server. Ask its operator for a reset link.",
+    newPassword: "New password",
+    confirmPassword: "Confirm password",
+    setPassword: "Set password",
+    done: "Your password is set and every session has ended. Log in with it.",
+    noToken: "This page needs the link from the reset mail.",
   },
   server: {
     unreachable: "Cannot reach the server. Please try again.",

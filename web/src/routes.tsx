@@ -21,6 +21,16 @@ const LoginScreen = lazy(() =>
 const SignupScreen = lazy(() =>
   import("./features/auth/SignupScreen").then((m) => ({ default: m.SignupScreen })),
 );
+const ForgotPasswordScreen = lazy(() =>
+  import("./features/auth/ForgotPasswordScreen").then((m) => ({
+    default: m.ForgotPasswordScreen,
+  })),
+);
+const ResetPasswordScreen = lazy(() =>
+  import("./features/auth/ResetPasswordScreen").then((m) => ({
+    default: m.ResetPasswordScreen,
+  })),
+);
 const HomeFrame = lazy(() =>
   import("./features/home/HomeFrame").then((m) => ({ default: m.HomeFrame })),
 );
@@ -41,6 +51,8 @@ export const routes: RouteObject[] = [
       { path: paths.start, element: <StartPath /> },
       { path: paths.login, element: loaded(LoginScreen) },
       { path: paths.signin, element: loaded(SignupScreen) },
+      { path: paths.forgotPassword, element: loaded(ForgotPasswordScreen) },
+      { path: paths.resetPassword, element: loaded(ResetPasswordScreen) },
       {
         path: paths.home,
         element: loaded(HomeFrame),

@@ -134,6 +134,8 @@ std::optional<Outcome<HttpResponse>> HttpClient::Transfer::perform(
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    // Names the app in the player's list of sessions ("hexBuster desktop"); nothing more.
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "hexBuster-desktop");
     if (request.method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     if (request.body) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "accounts/common_passwords.hpp"
+
 namespace hexbuster::accounts {
 namespace {
 
@@ -124,8 +126,11 @@ std::optional<std::string> email_problem(std::string_view email) {
 std::optional<std::string> password_problem(std::string_view password) {
     const auto points = code_points(password);
     if (!points) return "password is not valid text (UTF-8)";
-    if (points->empty() || points->size() > max_password_length)
-        return "password must be 1 to 256 characters";
+    if (points->size() < min_password_length) return "password must be at least 8 characters long";
+    if (points->size() > max_password_length) return "password must be at most 256 characters";
+    if (is_common_password(password))
+        return "password is one of the most common passwords, which are guessed first; choose "
+               "another";
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // What a new account must look like. Lengths count characters (Unicode code points) after
 // normalisation, not bytes.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,11 @@
 namespace hexbuster::accounts {
 
 inline constexpr std::size_t max_username_length = 32;
+inline constexpr std::size_t min_password_length = 8;
 inline constexpr std::size_t max_password_length = 256;
 inline constexpr std::size_t max_email_bytes = 254;
+// A deleted account's name stays taken this long, so that nobody passes for its player at once.
+inline constexpr std::chrono::seconds deleted_name_reservation = std::chrono::hours(24 * 30);
 
 // A name for a new account: stored in NFC, unique by its key (see username_key). Or the reason
 // it cannot be registered: not 1 to 32 characters of valid UTF-8; control characters;
@@ -34,7 +38,9 @@ std::string username_key(std::string_view name);
 // an "@", without control, invisible formatting or separator characters.
 std::optional<std::string> email_problem(std::string_view email);
 
-// The reason a password cannot be used, or nothing: 1 to 256 characters of valid UTF-8.
+// The reason a new password (sign-up, change, reset) cannot be used, or nothing: 8 to 256
+// characters of valid UTF-8, not among the most common passwords. Logins never ask: accounts
+// from before these rules keep their passwords.
 std::optional<std::string> password_problem(std::string_view password);
 
 }  // namespace hexbuster::accounts

@@ -15,6 +15,8 @@ std::optional<storage::SessionOwner> SessionCache::owner(storage::Store& store,
             return std::nullopt;
         }
     }
+    // Asked at most once per recheck period: the session's last use is noted to that precision.
+    store.session_seen(token_hash, now);
     auto owner = store.session_owner(token_hash, now);
     if (owner) {
         remember(token_hash, *owner, now);

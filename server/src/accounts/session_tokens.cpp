@@ -21,7 +21,9 @@ SessionToken new_session_token() {
     randombytes_buf(bytes.data(), bytes.size());
     auto token = to_hex(bytes.data(), bytes.size());
     auto token_hash = hash_session_token(token);
-    return {std::move(token), std::move(token_hash)};
+    std::array<unsigned char, 16> id{};
+    randombytes_buf(id.data(), id.size());
+    return {std::move(token), std::move(token_hash), to_hex(id.data(), id.size())};
 }
 
 std::string hash_session_token(std::string_view token) {

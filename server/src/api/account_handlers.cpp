@@ -1,13 +1,12 @@
 #include "api/account_handlers.hpp"
 
-#include <algorithm>
-#include <exception>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
 
 #include "accounts/account_rules.hpp"
+#include "accounts/client_label.hpp"
 #include "api/failure_answers.hpp"
 #include "api/json_body.hpp"
+#include "api/password_work.hpp"
 #include "api/responses.hpp"
 #include "api/session_guard.hpp"
 #include "api/user_record.hpp"
@@ -17,40 +16,24 @@
 namespace hexbuster::api {
 namespace {
 
-// Runs password work on the hashing pool, or answers "busy" at once when its queue is full.
-void on_hashing_pool(Service& service, const http::Respond& respond,
-                     std::function<http::Response()> work) {
-    const bool queued = service.hashing_pool.submit(
-        [respond, work = std::move(work)] { answer_failures(respond, [&] { respond(work()); }); });
-    if (!queued) respond(busy_response());
-}
-
-// The longer wait when any of the throttles refuses; every throttle is charged either way.
-std::optional<std::chrono::seconds> throttled(
-    std::initializer_list<std::pair<accounts::AttemptThrottle*, const std::string*>> checks) {
-    const auto now = accounts::AttemptThrottle::Clock::now();
-    std::optional<std::chrono::seconds> wait;
-    for (const auto& [throttle, key] : checks) {
-        if (const auto refused = throttle->take(*key, now))
-            wait = std::max(wait.value_or(*refused), *refused);
-    }
-    return wait;
-}
-
 http::Response create_account(Service& service, const storage::UserName& name,
-                              const SignUpForm& form) {
-    const auto user =
-        service.store.create_account({name.display, name.key, form.email,
-                                      service.hasher.hash(form.password), clock::utc_timestamp()});
+                              const SignUpForm& form, const std::string& client) {
+    const auto now = clock::unix_seconds();
+    const auto user = service.store.create_account({name.display, name.key, form.email,
+                                                    service.hasher.hash(form.password),
+                                                    clock::utc_timestamp(now), now});
     if (!user) return error_response(http::Status::conflict, "user name is taken");
     service.leaderboard.account_created();
     service.achievement_stats.player_joined();
     auto response = json_response(http::Status::created, {{"username", name.display}});
-    response.set_cookie = open_session(service, *user);
+    response.set_cookie = open_session(service, *user, client);
     return response;
 }
 
-http::Response check_login(Service& service, const LoginForm& form) {
+// `replaced`: the session the request carried, if any; a login ends it, so that the browser's
+// old token (planted or seen by someone) never outlives the login that replaced it.
+http::Response check_login(Service& service, const LoginForm& form, const std::string& client,
+                           const std::optional<std::string>& replaced) {
     const auto name = accounts::username_for_lookup(form.username);
     const auto account = name ? service.store.find_account(*name) : std::nullopt;
     if (!account) {
@@ -60,8 +43,12 @@ http::Response check_login(Service& service, const LoginForm& form) {
     if (!service.hasher.verify(account->password_hash, form.password)) {
         return error_response(http::Status::unauthorized, "user name or password incorrect");
     }
+    if (replaced) {
+        service.store.close_session(*replaced);
+        service.sessions.forget(*replaced);
+    }
     auto response = json_response(http::Status::ok, user_record(*account));
-    response.set_cookie = open_session(service, account->id);
+    response.set_cookie = open_session(service, account->id, client);
     return response;
 }
 
@@ -90,7 +77,9 @@ void sign_up(Service& service, const http::Request& request, const PathParameter
     }
     on_hashing_pool(service, respond,
                     [&service, name = std::get<storage::UserName>(std::move(name)),
-                     form = std::move(form)] { return create_account(service, name, form); });
+                     form = std::move(form), client = accounts::client_label(request.user_agent)] {
+                        return create_account(service, name, form, client);
+                    });
 }
 
 void log_in(Service& service, const http::Request& request, const PathParameters&,
@@ -105,19 +94,21 @@ void log_in(Service& service, const http::Request& request, const PathParameters
     // every spelling of one name counts against that name.
     const auto name = accounts::username_for_lookup(form.username);
     const auto& name_key = name ? name->key : form.username;
-    if (const auto wait = throttled({{&service.logins_per_name, &name_key},
-                                     {&service.logins_per_address, &request.client_address}})) {
+    if (const auto wait = throttled_guess(service, name_key, request)) {
         respond(throttled_response(*wait));
         return;
     }
-    on_hashing_pool(service, respond,
-                    [&service, form = std::move(form)] { return check_login(service, form); });
+    on_hashing_pool(
+        service, respond,
+        [&service, form = std::move(form), client = accounts::client_label(request.user_agent),
+         replaced = session_token_hash(service, request)] {
+            return check_login(service, form, client, replaced);
+        });
 }
 
 void log_out(Service& service, const http::Request& request, const PathParameters&,
              http::Respond respond) {
-    http::Response response;
-    response.status = http::Status::no_content;
+    auto response = no_content_response();
     response.set_cookie = close_session(service, request);
     respond(std::move(response));
 }

@@ -45,6 +45,18 @@ std::variant<LoginForm, std::string> read_login(std::string_view body) {
     return form;
 }
 
+std::variant<std::vector<std::string>, std::string> read_string_fields(
+    std::string_view body, std::initializer_list<const char*> keys) {
+    auto parsed = parse_object(body);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return std::move(*problem);
+    const auto& object = std::get<Object>(parsed);
+    std::vector<std::string> values(keys.size());
+    auto value = values.begin();
+    for (const char* key : keys)
+        if (auto problem = read_string(object, key, *value++)) return *problem;
+    return values;
+}
+
 std::variant<RunProof, std::string> read_run_proof(std::string_view body) {
     if (body.empty()) return std::string("the post must carry its run: {\"run\", \"recording\"}");
     auto parsed = parse_object(body);

@@ -2,10 +2,12 @@
 // Reading the JSON objects that the sign-up, login and run-carrying calls send.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace hexbuster::api {
 
@@ -19,6 +21,11 @@ struct LoginForm {
     std::string username;
     std::string password;
 };
+
+// A JSON object's string members `keys`, in that order (the account calls' small forms), or the
+// reason the body is not such an object.
+std::variant<std::vector<std::string>, std::string> read_string_fields(
+    std::string_view body, std::initializer_list<const char*> keys);
 
 // What a write carries to prove it: the run's id and, where a replay is needed, its recording
 // so far (base64).

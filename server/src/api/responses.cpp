@@ -12,6 +12,12 @@ http::Response json_response(http::Status status, const nlohmann::json& body) {
     return response;
 }
 
+http::Response no_content_response() {
+    http::Response response;
+    response.status = http::Status::no_content;
+    return response;
+}
+
 http::Response error_response(http::Status status, std::string_view message) {
     return json_response(status, {{"error", message}});
 }

@@ -8,6 +8,8 @@
 namespace hexbuster::api {
 
 http::Response json_response(http::Status status, const nlohmann::json& body);
+// 204 with no body.
+http::Response no_content_response();
 // {"error": message}
 http::Response error_response(http::Status status, std::string_view message);
 // 503 with Retry-After: a bounded queue is full.

@@ -1,12 +1,17 @@
 #include "api/routes.hpp"
 
+#include "api/account_deletion.hpp"
+#include "api/account_export.hpp"
 #include "api/account_handlers.hpp"
 #include "api/current_user.hpp"
 #include "api/failure_answers.hpp"
+#include "api/password_handlers.hpp"
+#include "api/password_reset_handlers.hpp"
 #include "api/progress_handlers.hpp"
 #include "api/ranking_handlers.hpp"
 #include "api/responses.hpp"
 #include "api/run_handlers.hpp"
+#include "api/session_handlers.hpp"
 #include "runs/checkpoints.hpp"
 
 namespace hexbuster::api {
@@ -34,6 +39,14 @@ Router make_router(Service& service) {
     router.add("POST", "/user/login", bind(service, log_in));
     router.add("POST", "/user/logout", bind(service, log_out));
     router.add("GET", "/user/session", bind(service, current_user));
+    router.add("POST", "/user/password", bind(service, change_password));
+    router.add("POST", "/user/password-reset", bind(service, request_password_reset));
+    router.add("POST", "/user/password-reset/confirm", bind(service, confirm_password_reset));
+    router.add("POST", "/user/delete", bind(service, delete_account));
+    router.add("GET", "/user/export", bind(service, export_account));
+    router.add("GET", "/user/sessions", bind(service, list_sessions));
+    router.add("DELETE", "/user/sessions", bind(service, end_other_sessions));
+    router.add("DELETE", "/user/sessions/{id}", bind(service, end_session));
     router.add("GET", "/users", bind(service, list_users));
     router.add("GET", "/users/{username}/achievements", bind(service, list_achievements));
     const auto run_posts = run_post_body_limit(service);

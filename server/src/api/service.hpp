@@ -4,6 +4,7 @@
 #include "accounts/password_hasher.hpp"
 #include "accounts/session_cache.hpp"
 #include "concurrency/worker_pool.hpp"
+#include "mail/smtp_mailer.hpp"
 #include "ranking/achievement_stats.hpp"
 #include "ranking/rank_index.hpp"
 #include "runs/replayer.hpp"
@@ -26,6 +27,12 @@ struct Service {
     runs::Replayer& replayer;  // replays of runs, on a bounded pool of their own
     ranking::RankIndex& ranks;
     ranking::AchievementStats& achievement_stats;
+    // Password reset by mail: the mailer is null when the server has no mail settings.
+    const mail::SmtpMailer* mailer;
+    const std::string& public_url;
+    concurrency::WorkerPool& mail_pool;  // mail goes out here, after the request is answered
+    accounts::AttemptThrottle& reset_mails_per_name;
+    accounts::AttemptThrottle& reset_requests_per_address;
 };
 
 }  // namespace hexbuster::api

@@ -6,9 +6,13 @@
 namespace hexbuster::clock {
 
 std::string utc_timestamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return utc_timestamp(unix_seconds());
+}
+
+std::string utc_timestamp(std::int64_t unix_seconds) {
+    const auto moment = static_cast<std::time_t>(unix_seconds);
     std::tm utc{};
-    gmtime_r(&now, &utc);
+    gmtime_r(&moment, &utc);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;

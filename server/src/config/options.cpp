@@ -76,7 +76,29 @@ std::optional<std::string> apply_leaderboard_size(Options& options, const std::s
     return std::nullopt;
 }
 
-constexpr std::array<Setting, 7> settings{{
+std::optional<std::string> apply_smtp_url(Options& options, const std::string& value) {
+    if (!value.starts_with("smtp://") && !value.starts_with("smtps://"))
+        return "--smtp-url must be smtp://HOST[:PORT] or smtps://HOST[:PORT]";
+    options.smtp_url = value;
+    return std::nullopt;
+}
+
+std::optional<std::string> apply_mail_from(Options& options, const std::string& value) {
+    if (value.find('@') == std::string::npos || value.find_first_of("<>\r\n ") != std::string::npos)
+        return "--mail-from must be a plain address, e.g. noreply@example.org";
+    options.mail_from = value;
+    return std::nullopt;
+}
+
+std::optional<std::string> apply_public_url(Options& options, const std::string& value) {
+    if (!value.starts_with("http://") && !value.starts_with("https://"))
+        return "--public-url must begin with http:// or https://";
+    options.public_url = value;
+    while (options.public_url.ends_with('/')) options.public_url.pop_back();
+    return std::nullopt;
+}
+
+constexpr std::array<Setting, 10> settings{{
     {"--listen", "HEXBUSTER_LISTEN", apply_listen},
     {"--database", "HEXBUSTER_DATABASE", assign<&Options::database_url>},
     {"--tls-cert", "HEXBUSTER_TLS_CERT", assign<&Options::tls_cert>},
@@ -84,6 +106,9 @@ constexpr std::array<Setting, 7> settings{{
     {"--leaderboard-size", "HEXBUSTER_LEADERBOARD_SIZE", apply_leaderboard_size},
     {"--session-recheck", "HEXBUSTER_SESSION_RECHECK", apply_session_recheck},
     {"--admin-listen", "HEXBUSTER_ADMIN_LISTEN", apply_admin_listen},
+    {"--smtp-url", "HEXBUSTER_SMTP_URL", apply_smtp_url},
+    {"--mail-from", "HEXBUSTER_MAIL_FROM", apply_mail_from},
+    {"--public-url", "HEXBUSTER_PUBLIC_URL", apply_public_url},
 }};
 
 }  // namespace
@@ -134,6 +159,8 @@ std::variant<Options, HelpRequested, std::string> parse_options(
     }
     if (options.tls_cert.empty() != options.tls_key.empty())
         return "--tls-cert and --tls-key go together";
+    if (options.mail() && (options.mail_from.empty() || options.public_url.empty()))
+        return "--smtp-url needs --mail-from and --public-url (the reset link's address)";
     return options;
 }
 
@@ -154,6 +181,10 @@ std::string usage() {
            "                            asked again (1 to 30, default 30)\n"
            "  --admin-listen HOST:PORT  serve /healthz, /readyz and /metrics there (default: "
            "off)\n"
+           "  --smtp-url URL            send password-reset mail through smtp[s]://HOST[:PORT]\n"
+           "                            (default: off; players are told to ask the operator)\n"
+           "  --mail-from ADDRESS       the reset mail's sender\n"
+           "  --public-url URL          where players reach this service, for the reset link\n"
            "  --check-config            check the settings and the database, then exit\n"
            "  --web [FOLDER]            also serve the browser edition's pages at / (default "
            "FOLDER:\n"
@@ -161,8 +192,11 @@ std::string usage() {
            "  --help                    this text\n\n"
            "Each option may also come from the environment: HEXBUSTER_LISTEN, HEXBUSTER_DATABASE,\n"
            "HEXBUSTER_TLS_CERT, HEXBUSTER_TLS_KEY, HEXBUSTER_LEADERBOARD_SIZE,\n"
-           "HEXBUSTER_SESSION_RECHECK, HEXBUSTER_ADMIN_LISTEN, HEXBUSTER_WEB; the command line "
-           "wins.\n";
+           "HEXBUSTER_SESSION_RECHECK, HEXBUSTER_ADMIN_LISTEN, HEXBUSTER_WEB, HEXBUSTER_SMTP_URL,\n"
+           "HEXBUSTER_MAIL_FROM, HEXBUSTER_PUBLIC_URL; the command line wins.\n\n"
+           "  hexbuster-server admin account reset-link USER [--database URL] [--public-url URL]\n"
+           "                            print a one-time password-reset link for USER (valid 30 "
+           "min)\n";
 }
 
 }  // namespace hexbuster::config

@@ -27,8 +27,13 @@ struct Options {
     bool check_config = false;
     // Set: also serve the browser edition's pages at "/"; empty means the installed folder.
     std::optional<std::string> web_folder;
+    // Password reset by mail: all three set, or none (reset by mail not offered).
+    std::string smtp_url;    // smtp://HOST[:PORT] or smtps://…, credentials in it if any
+    std::string mail_from;   // the sender's address
+    std::string public_url;  // where players reach the service, for the link (no trailing /)
 
     bool tls() const { return !tls_cert.empty(); }
+    bool mail() const { return !smtp_url.empty(); }
 };
 
 struct HelpRequested {};

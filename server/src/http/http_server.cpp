@@ -308,6 +308,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         request.origin = std::string(message[bhttp::field::origin]);
         request.accept_encoding = std::string(message[bhttp::field::accept_encoding]);
         request.if_none_match = std::string(message[bhttp::field::if_none_match]);
+        request.user_agent = std::string(message[bhttp::field::user_agent]);
         if (const auto cookie = message.find(bhttp::field::cookie); cookie != message.end()) {
             request.cookie_header = std::string(cookie->value());
         }

@@ -16,6 +16,7 @@ namespace hexbuster::http {
 enum class Status : int {
     ok = 200,
     created = 201,
+    accepted = 202,
     no_content = 204,
     not_modified = 304,
     bad_request = 400,
@@ -29,6 +30,7 @@ enum class Status : int {
     too_many_requests = 429,
     request_header_fields_too_large = 431,
     internal_server_error = 500,
+    not_implemented = 501,
     service_unavailable = 503,
 };
 
@@ -43,6 +45,7 @@ struct Request {
     std::string origin;
     std::string accept_encoding;
     std::string if_none_match;
+    std::string user_agent;  // for the label of a new session
 };
 
 struct Response {

@@ -24,6 +24,14 @@ std::shared_ptr<const std::string> AchievementStats::json() {
     return json_;
 }
 
+void AchievementStats::reload() {
+    auto counts = store_.achievement_counts();  // read before taking the lock
+    const std::lock_guard lock(mutex_);
+    loaded_at_ = std::chrono::steady_clock::now();
+    counts_ = counts;
+    publish();
+}
+
 void AchievementStats::player_joined() {
     const std::lock_guard lock(mutex_);
     ++counts_.players;

@@ -24,6 +24,8 @@ class AchievementStats {
     std::shared_ptr<const std::string> json();
 
     void player_joined();
+    // Counts again from the database now (a player left, with their achievements).
+    void reload();
     void achievement_earned(int achievement);
     // Earned first in a run held for review: out of the shares until a public run reaches it.
     void achievement_held(int achievement);

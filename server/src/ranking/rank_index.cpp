@@ -21,6 +21,14 @@ void RankIndex::score_reached(const std::string& username, std::uint32_t top_sco
     place(username, top_score);
 }
 
+void RankIndex::remove(const std::string& username) {
+    const std::unique_lock lock(mutex_);
+    const auto found = scores_.find(username);
+    if (found == scores_.end()) return;
+    order_.erase(Key{found->second, found->first});
+    scores_.erase(found);
+}
+
 void RankIndex::place(const std::string& username, std::uint32_t top_score) {
     auto [entry, added] = scores_.try_emplace(username, top_score);
     if (!added) {

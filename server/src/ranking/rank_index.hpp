@@ -36,6 +36,8 @@ class RankIndex {
 
     // The user's verified best is now `top_score` (never lower than before).
     void score_reached(const std::string& username, std::uint32_t top_score);
+    // The user's account is gone: off the board.
+    void remove(const std::string& username);
     // Loads every verified score again (another server's changes may have been missed).
     void reload();
     // Nothing when the user has no verified score.

@@ -13,6 +13,8 @@ struct ChangeListener {
     // A player's verified best is now `top_score`; a new account without one: 0 and no name.
     std::function<void(std::uint32_t top_score, std::string_view username)> top_score_changed;
     std::function<void(std::string_view token_hash)> session_closed;
+    // An account was deleted: its player leaves the board, the ranks and the shares.
+    std::function<void(std::string_view username)> account_deleted;
     // The feed was interrupted (the database restarted): anything may have changed meanwhile.
     std::function<void()> changes_missed;
 };

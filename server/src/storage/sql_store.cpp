@@ -34,9 +34,42 @@ std::vector<HeldReason> held_reasons(const Rows& rows, std::size_t column) {
     return reasons;
 }
 
+// Texts from rows whose first column is one.
+std::vector<std::string> first_texts(const Rows& rows) {
+    std::vector<std::string> texts;
+    texts.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) texts.push_back(rows.text(row, 0));
+    return texts;
+}
+
+std::optional<std::int64_t> optional_integer(const Rows& rows, std::size_t row,
+                                             std::size_t column) {
+    if (rows.is_null(row, column)) return std::nullopt;
+    return rows.integer(row, column);
+}
+
 // Seeds are kept as text: they use all 64 bits, and the databases' integers are signed.
 std::uint64_t seed_from_text(const std::string& text) {
     return std::stoull(text);
+}
+
+// (public_id, created_at, last_seen, client, current) rows.
+std::vector<SessionSummary> session_summaries(const Rows& rows) {
+    std::vector<SessionSummary> sessions;
+    sessions.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        sessions.push_back({rows.text(row, 0), optional_integer(rows, row, 1),
+                            optional_integer(rows, row, 2), rows.text(row, 3),
+                            rows.integer(row, 4) != 0});
+    }
+    return sessions;
+}
+
+// (seed, rules identity, score, recorded at, recording) from `column` on.
+BestRun recorded_run(const Rows& rows, std::size_t row, std::size_t column) {
+    return BestRun{seed_from_text(rows.text(row, column)), rows.text(row, column + 1),
+                   static_cast<std::uint32_t>(rows.integer(row, column + 2)),
+                   rows.text(row, column + 3), rows.text(row, column + 4)};
 }
 
 }  // namespace
@@ -56,7 +89,7 @@ Rows SqlStore::write(Statement statement, std::initializer_list<Parameter> param
 std::optional<UserId> SqlStore::create_account(const NewAccount& account) {
     const auto created =
         write(Statement::create_account, {account.username, account.username_key, account.email,
-                                          account.password_hash, account.created_at});
+                                          account.password_hash, account.created_at, account.now});
     if (created.empty()) return std::nullopt;
     return created.integer(0, 0);
 }
@@ -92,7 +125,103 @@ std::optional<std::vector<int>> SqlStore::achievements(const UserName& name) {
 }
 
 void SqlStore::open_session(const SessionGrant& grant) {
-    write(Statement::open_session, {grant.token_hash, grant.user, grant.expires_at});
+    write(Statement::open_session, {grant.token_hash, grant.user, grant.expires_at, grant.public_id,
+                                    grant.created_at, grant.client});
+}
+
+void SqlStore::session_seen(std::string_view token_hash, std::int64_t now) {
+    write(Statement::touch_session, {token_hash, now, now - 60});
+}
+
+std::vector<SessionSummary> SqlStore::sessions(UserId user, std::int64_t now,
+                                               std::string_view current_hash) {
+    return session_summaries(read(Statement::user_sessions, {user, now, current_hash}));
+}
+
+std::optional<std::string> SqlStore::close_session_named(UserId user, std::string_view public_id) {
+    const auto closed = write(Statement::close_user_session, {user, public_id});
+    if (closed.empty()) return std::nullopt;
+    return closed.text(0, 0);
+}
+
+std::vector<std::string> SqlStore::close_other_sessions(UserId user, std::string_view keep_hash) {
+    return first_texts(write(Statement::close_other_sessions, {user, keep_hash}));
+}
+
+std::vector<std::string> SqlStore::change_password(UserId user, std::string_view password_hash,
+                                                   std::string_view keep_hash) {
+    const auto connection = database_->writer();
+    return in_transaction(*connection, Transaction::write, [&] {
+        connection->run(Statement::set_password, {password_hash, user});
+        return first_texts(connection->run(Statement::close_other_sessions, {user, keep_hash}));
+    });
+}
+
+void SqlStore::add_password_reset(UserId user, std::string_view token_hash,
+                                  std::int64_t expires_at) {
+    write(Statement::insert_password_reset, {token_hash, user, expires_at});
+}
+
+std::optional<std::vector<std::string>> SqlStore::reset_password(std::string_view token_hash,
+                                                                 std::int64_t now,
+                                                                 std::string_view password_hash) {
+    const auto connection = database_->writer();
+    return in_transaction(
+        *connection, Transaction::write, [&]() -> std::optional<std::vector<std::string>> {
+            const auto taken = connection->run(Statement::take_password_reset, {token_hash});
+            if (taken.empty() || taken.integer(0, 1) <= now) return std::nullopt;
+            const auto user = taken.integer(0, 0);
+            connection->run(Statement::set_password, {password_hash, user});
+            connection->run(Statement::drop_password_resets, {user});
+            return first_texts(connection->run(Statement::close_other_sessions, {user, ""}));
+        });
+}
+
+std::size_t SqlStore::purge_expired_password_resets(std::int64_t now) {
+    return write(Statement::purge_expired_password_resets, {now}).changed();
+}
+
+std::optional<PlayerData> SqlStore::player_data(UserId user, std::int64_t now,
+                                                std::string_view current_hash) {
+    const auto connection = database_->reader();
+    return in_transaction(*connection, Transaction::snapshot, [&]() -> std::optional<PlayerData> {
+        const auto account = connection->run(Statement::account_by_id, {user});
+        if (account.empty()) return std::nullopt;
+        PlayerData data;
+        data.username = account.text(0, 0);
+        data.email = account.text(0, 1);
+        data.created_at = account.text(0, 2);
+        data.top_score = static_cast<std::uint32_t>(account.integer(0, 3));
+        if (const auto verified = optional_integer(account, 0, 4))
+            data.verified_score = static_cast<std::uint32_t>(*verified);
+        data.games_played = static_cast<std::uint64_t>(account.integer(0, 5));
+        const auto achievements = connection->run(Statement::dated_achievements, {user});
+        for (std::size_t row = 0; row < achievements.size(); ++row) {
+            data.achievements.push_back({static_cast<int>(achievements.integer(row, 0)),
+                                         achievements.is_null(row, 1)
+                                             ? std::nullopt
+                                             : std::optional(achievements.text(row, 1))});
+        }
+        const auto best = connection->run(Statement::best_run, {user});
+        if (!best.empty()) data.best_run = recorded_run(best, 0, 0);
+        const auto held = connection->run(Statement::held_run_recordings, {user});
+        for (std::size_t row = 0; row < held.size(); ++row) {
+            data.held_runs.push_back(
+                {recorded_run(held, row, 1),
+                 held_reasons(connection->run(Statement::held_reasons, {held.text(row, 0)}), 0)});
+        }
+        const auto runs = connection->run(Statement::user_runs, {user});
+        for (std::size_t row = 0; row < runs.size(); ++row) {
+            const auto score = optional_integer(runs, row, 1);
+            data.runs.push_back(
+                {runs.integer(row, 0),
+                 score ? std::optional(static_cast<std::uint32_t>(*score)) : std::nullopt,
+                 optional_integer(runs, row, 2)});
+        }
+        data.sessions =
+            session_summaries(connection->run(Statement::user_sessions, {user, now, current_hash}));
+        return data;
+    });
 }
 
 std::optional<SessionOwner> SqlStore::session_owner(std::string_view token_hash, std::int64_t now) {
@@ -107,6 +236,36 @@ void SqlStore::close_session(std::string_view token_hash) {
 
 std::size_t SqlStore::purge_expired_sessions(std::int64_t now) {
     return write(Statement::purge_expired_sessions, {now}).changed();
+}
+
+std::vector<std::string> SqlStore::delete_account(UserId user, std::string_view name_key,
+                                                  std::int64_t reserved_until,
+                                                  std::string_view deleted_at) {
+    const auto connection = database_->writer();
+    return in_transaction(*connection, Transaction::write, [&] {
+        // The user's lock: a run spent or a ticket taken at this moment, on any server, either
+        // comes first and goes with the account, or finds no user.
+        connection->run(Statement::lock_user, {user});
+        connection->run(Statement::reserve_name, {name_key, reserved_until});
+        connection->run(Statement::record_deletion, {user, deleted_at});
+        auto closed = first_texts(connection->run(Statement::close_other_sessions, {user, ""}));
+        for (const auto statement :
+             {Statement::drop_password_resets, Statement::delete_user_achievements,
+              Statement::delete_user_held_reasons, Statement::delete_user_held_runs,
+              Statement::delete_user_best_run, Statement::delete_user_runs,
+              Statement::delete_user_collisions, Statement::delete_user})
+            connection->run(statement, {user});
+        return closed;
+    });
+}
+
+std::vector<std::pair<UserId, std::string>> SqlStore::deletions_to_apply() {
+    const auto found = read(Statement::deleted_accounts, {});
+    std::vector<std::pair<UserId, std::string>> accounts;
+    accounts.reserve(found.size());
+    for (std::size_t row = 0; row < found.size(); ++row)
+        accounts.emplace_back(found.integer(row, 0), found.text(row, 1));
+    return accounts;
 }
 
 void SqlStore::ping() {
@@ -289,9 +448,7 @@ std::optional<RunAchievement> SqlStore::record_run_achievement(UserId user, std:
 std::optional<BestRun> SqlStore::best_run(UserId user) {
     const auto found = read(Statement::best_run, {user});
     if (found.empty()) return std::nullopt;
-    return BestRun{seed_from_text(found.text(0, 0)), found.text(0, 1),
-                   static_cast<std::uint32_t>(found.integer(0, 2)), found.text(0, 3),
-                   found.text(0, 4)};
+    return recorded_run(found, 0, 0);
 }
 
 std::optional<Profile> SqlStore::profile(UserId user) {

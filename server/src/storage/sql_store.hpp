@@ -36,7 +36,27 @@ class SqlStore final : public Store {
     std::optional<SessionOwner> session_owner(std::string_view token_hash,
                                               std::int64_t now) override;
     void close_session(std::string_view token_hash) override;
+    void session_seen(std::string_view token_hash, std::int64_t now) override;
+    std::vector<SessionSummary> sessions(UserId user, std::int64_t now,
+                                         std::string_view current_hash) override;
+    std::optional<std::string> close_session_named(UserId user,
+                                                   std::string_view public_id) override;
+    std::vector<std::string> close_other_sessions(UserId user, std::string_view keep_hash) override;
+    std::vector<std::string> change_password(UserId user, std::string_view password_hash,
+                                             std::string_view keep_hash) override;
     std::size_t purge_expired_sessions(std::int64_t now) override;
+    std::vector<std::string> delete_account(UserId user, std::string_view name_key,
+                                            std::int64_t reserved_until,
+                                            std::string_view deleted_at) override;
+    std::vector<std::pair<UserId, std::string>> deletions_to_apply() override;
+    std::optional<PlayerData> player_data(UserId user, std::int64_t now,
+                                          std::string_view current_hash) override;
+    void add_password_reset(UserId user, std::string_view token_hash,
+                            std::int64_t expires_at) override;
+    std::optional<std::vector<std::string>> reset_password(std::string_view token_hash,
+                                                           std::int64_t now,
+                                                           std::string_view password_hash) override;
+    std::size_t purge_expired_password_resets(std::int64_t now) override;
     void ping() override;
     std::vector<NameCollision> username_collisions() override;
 

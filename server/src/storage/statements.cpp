@@ -15,9 +15,12 @@ namespace {
 // - A boolean is written 0 or 1 (PostgreSQL reads either as a boolean) and read through a CASE.
 // - Row locks are not written here: see StatementText::locks_rows.
 constexpr std::array statements{
+    // A name whose key a deleted account reserves until after $6 (now) is refused as taken.
     StatementText{Statement::create_account, "create_account",
                   "INSERT INTO users (username, username_key, email, password_hash, created_at) "
-                  "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING id"},
+                  "SELECT $1, $2, $3, $4, $5 WHERE NOT EXISTS (SELECT 1 FROM reserved_names "
+                  "WHERE username_key = $2 AND reserved_until > $6) ON CONFLICT DO NOTHING "
+                  "RETURNING id"},
     StatementText{Statement::find_account, "find_account",
                   "SELECT id, username, email, password_hash, top_score, created_at FROM users "
                   "WHERE username = $1 OR username_key = $2 ORDER BY (username = $1) DESC LIMIT 1"},
@@ -44,7 +47,8 @@ constexpr std::array statements{
                   "SELECT achievement, count(*) FROM achievements WHERE held_by_run IS NULL "
                   "GROUP BY achievement ORDER BY achievement"},
     StatementText{Statement::open_session, "open_session",
-                  "INSERT INTO sessions (token_hash, user_id, expires_at) VALUES ($1, $2, $3)"},
+                  "INSERT INTO sessions (token_hash, user_id, expires_at, public_id, created_at, "
+                  "last_seen, client) VALUES ($1, $2, $3, $4, $5, $5, $6)"},
     StatementText{Statement::session_owner, "session_owner",
                   "SELECT users.id, users.username, sessions.expires_at FROM sessions JOIN users "
                   "ON users.id = sessions.user_id WHERE sessions.token_hash = $1 AND "
@@ -161,12 +165,81 @@ constexpr std::array statements{
                   "UPDATE users SET username_key = $1 WHERE id = $2"},
     StatementText{Statement::purge_expired_runs, "purge_expired_runs",
                   "DELETE FROM runs WHERE expires_at <= $1"},
+    // A session's last use is kept to the minute ($3: a minute before now), so that a busy
+    // session does not write at every request.
+    StatementText{Statement::touch_session, "touch_session",
+                  "UPDATE sessions SET last_seen = $2 WHERE token_hash = $1 AND expires_at > $2 "
+                  "AND (last_seen IS NULL OR last_seen < $3)"},
+    // The player's unexpired sessions, the most recently used first; $3 marks the asking one.
+    StatementText{Statement::user_sessions, "user_sessions",
+                  "SELECT public_id, created_at, last_seen, client, CASE WHEN token_hash = $3 "
+                  "THEN 1 ELSE 0 END FROM sessions WHERE user_id = $1 AND expires_at > $2 "
+                  "ORDER BY coalesce(last_seen, 0) DESC, public_id"},
+    StatementText{
+        Statement::close_user_session, "close_user_session",
+        "DELETE FROM sessions WHERE user_id = $1 AND public_id = $2 RETURNING token_hash"},
+    // Every session of the player but $2 (the empty text keeps none).
+    StatementText{Statement::close_other_sessions, "close_other_sessions",
+                  "DELETE FROM sessions WHERE user_id = $1 AND token_hash <> $2 RETURNING "
+                  "token_hash"},
+    StatementText{Statement::set_password, "set_password",
+                  "UPDATE users SET password_hash = $1 WHERE id = $2"},
+    StatementText{Statement::reserve_name, "reserve_name",
+                  "INSERT INTO reserved_names (username_key, reserved_until) VALUES ($1, $2) "
+                  "ON CONFLICT (username_key) DO UPDATE SET reserved_until = "
+                  "excluded.reserved_until"},
+    StatementText{Statement::record_deletion, "record_deletion",
+                  "INSERT INTO deleted_accounts (user_id, deleted_at) VALUES ($1, $2) "
+                  "ON CONFLICT DO NOTHING"},
+    // A deleted account's rows, children before parents: checkpoints and run achievements go
+    // with their runs.
+    StatementText{Statement::delete_user_achievements, "delete_user_achievements",
+                  "DELETE FROM achievements WHERE user_id = $1"},
+    StatementText{Statement::delete_user_held_reasons, "delete_user_held_reasons",
+                  "DELETE FROM held_reasons WHERE run_id IN (SELECT run_id FROM held_runs WHERE "
+                  "user_id = $1)"},
+    StatementText{Statement::delete_user_held_runs, "delete_user_held_runs",
+                  "DELETE FROM held_runs WHERE user_id = $1"},
+    StatementText{Statement::delete_user_best_run, "delete_user_best_run",
+                  "DELETE FROM best_runs WHERE user_id = $1"},
+    StatementText{Statement::delete_user_runs, "delete_user_runs",
+                  "DELETE FROM runs WHERE user_id = $1"},
+    StatementText{Statement::delete_user_collisions, "delete_user_collisions",
+                  "DELETE FROM username_collisions WHERE user_id = $1 OR holder_id = $1"},
+    StatementText{Statement::delete_user, "delete_user", "DELETE FROM users WHERE id = $1"},
+    // Recorded deletions whose account is here still (a backup restored from before them).
+    StatementText{Statement::deleted_accounts, "deleted_accounts",
+                  "SELECT deleted_accounts.user_id, users.username FROM deleted_accounts JOIN "
+                  "users ON users.id = deleted_accounts.user_id ORDER BY deleted_accounts.user_id"},
+    StatementText{Statement::account_by_id, "account_by_id",
+                  "SELECT username, email, created_at, top_score, verified_score, games_played "
+                  "FROM users WHERE id = $1"},
+    StatementText{Statement::dated_achievements, "dated_achievements",
+                  "SELECT achievement, earned_at FROM achievements WHERE user_id = $1 "
+                  "ORDER BY achievement"},
+    StatementText{Statement::held_run_recordings, "held_run_recordings",
+                  "SELECT run_id, seed, rules_identity, score, recorded_at, recording FROM "
+                  "held_runs WHERE user_id = $1 ORDER BY id"},
+    StatementText{
+        Statement::user_runs, "user_runs",
+        "SELECT issued_at, spent_score, game_ms FROM runs WHERE user_id = $1 ORDER BY id"},
+    StatementText{Statement::insert_password_reset, "insert_password_reset",
+                  "INSERT INTO password_resets (token_hash, user_id, expires_at) "
+                  "VALUES ($1, $2, $3)"},
+    // A link is spent by its first use, even when it has expired meanwhile.
+    StatementText{
+        Statement::take_password_reset, "take_password_reset",
+        "DELETE FROM password_resets WHERE token_hash = $1 RETURNING user_id, expires_at"},
+    StatementText{Statement::drop_password_resets, "drop_password_resets",
+                  "DELETE FROM password_resets WHERE user_id = $1"},
+    StatementText{Statement::purge_expired_password_resets, "purge_expired_password_resets",
+                  "DELETE FROM password_resets WHERE expires_at <= $1"},
 };
 
 constexpr bool in_enumeration_order() {
     for (std::size_t i = 0; i < statements.size(); ++i)
         if (statements[i].statement != static_cast<Statement>(i)) return false;
-    return statements.back().statement == Statement::purge_expired_runs;
+    return statements.back().statement == Statement::purge_expired_password_resets;
 }
 static_assert(in_enumeration_order(), "one entry per statement, in the enumeration's order");
 

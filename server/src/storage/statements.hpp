@@ -62,6 +62,33 @@ enum class Statement {
     record_collision,
     assign_key,
     purge_expired_runs,
+    // Account care: passwords and the player's own sessions
+    touch_session,
+    user_sessions,
+    close_user_session,
+    close_other_sessions,
+    set_password,
+    // Deleting an account
+    reserve_name,
+    record_deletion,
+    delete_user_achievements,
+    delete_user_held_reasons,
+    delete_user_held_runs,
+    delete_user_best_run,
+    delete_user_runs,
+    delete_user_collisions,
+    delete_user,
+    deleted_accounts,
+    // The player's export
+    account_by_id,
+    dated_achievements,
+    held_run_recordings,
+    user_runs,
+    // Password reset links
+    insert_password_reset,
+    take_password_reset,
+    drop_password_resets,
+    purge_expired_password_resets,
 };
 
 struct StatementText {

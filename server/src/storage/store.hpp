@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct NewAccount {
     std::string email;
     std::string password_hash;
     std::string created_at;
+    std::int64_t now = 0;  // Unix seconds: a name a deleted account reserves past it is refused
 };
 
 struct Account {
@@ -207,6 +209,18 @@ struct SessionGrant {
     std::string token_hash;
     UserId user = 0;
     std::int64_t expires_at = 0;  // Unix seconds
+    std::string public_id;        // what the player names it by to end it
+    std::int64_t created_at = 0;  // Unix seconds
+    std::string client;           // a short label of the client, e.g. "Firefox on Linux"
+};
+
+// One of the player's sessions as the player sees it; the token and its hash stay inside.
+struct SessionSummary {
+    std::string public_id;
+    std::optional<std::int64_t> created_at;  // Unix seconds; unknown for older sessions
+    std::optional<std::int64_t> last_seen;   // Unix seconds, to the minute
+    std::string client;
+    bool current = false;  // the session asking
 };
 
 struct SessionOwner {
@@ -215,11 +229,39 @@ struct SessionOwner {
     std::int64_t session_expires_at = 0;  // Unix seconds
 };
 
+// Everything stored about a player, for their export; no password hash, no token.
+struct PlayerData {
+    struct Achievement {
+        int id = 0;
+        std::optional<std::string> earned_at;  // ISO 8601 UTC; unknown for older ones
+    };
+    struct HeldRecording {
+        BestRun run;  // its score and recording as a best run has them
+        std::vector<HeldReason> held;
+    };
+    struct Ticket {
+        std::int64_t issued_at = 0;  // Unix seconds
+        std::optional<std::uint32_t> score;
+        std::optional<std::int64_t> game_ms;
+    };
+    std::string username;
+    std::string email;
+    std::string created_at;
+    std::uint32_t top_score = 0;
+    std::optional<std::uint32_t> verified_score;
+    std::uint64_t games_played = 0;
+    std::vector<Achievement> achievements;
+    std::optional<BestRun> best_run;
+    std::vector<HeldRecording> held_runs;
+    std::vector<Ticket> runs;  // tickets kept (the unexpired ones and spent runs)
+    std::vector<SessionSummary> sessions;
+};
+
 class Store {
   public:
     virtual ~Store() = default;
 
-    // Nothing when the user name or its key is taken.
+    // Nothing when the user name or its key is taken (or reserved by a deleted account).
     virtual std::optional<UserId> create_account(const NewAccount& account) = 0;
     // The account named exactly so, else the one holding the name's key.
     virtual std::optional<Account> find_account(const UserName& name) = 0;
@@ -269,8 +311,48 @@ class Store {
                                                       std::int64_t now) = 0;
     // Ends a session (logout); nothing happens for an unknown one.
     virtual void close_session(std::string_view token_hash) = 0;
+    // Notes that the session was used at `now` (kept to the minute).
+    virtual void session_seen(std::string_view token_hash, std::int64_t now) = 0;
+    // The user's unexpired sessions, the most recently used first; `current_hash` marks the
+    // asking one.
+    virtual std::vector<SessionSummary> sessions(UserId user, std::int64_t now,
+                                                 std::string_view current_hash) = 0;
+    // Ends the user's session named `public_id`: its token hash, or nothing when the user has
+    // no such session.
+    virtual std::optional<std::string> close_session_named(UserId user,
+                                                           std::string_view public_id) = 0;
+    // Ends every session of the user but `keep_hash` (empty: all); answers their token hashes.
+    virtual std::vector<std::string> close_other_sessions(UserId user,
+                                                          std::string_view keep_hash) = 0;
+    // In one transaction: the new password hash, and every session but `keep_hash` (empty: all)
+    // ended; answers the ended sessions' token hashes.
+    virtual std::vector<std::string> change_password(UserId user, std::string_view password_hash,
+                                                     std::string_view keep_hash) = 0;
     // Deletes sessions expired before `now`; answers how many.
     virtual std::size_t purge_expired_sessions(std::int64_t now) = 0;
+    // In one transaction: every row of the user's gone (sessions, runs, recordings, achievements,
+    // the account), the name's key reserved until `reserved_until` (Unix seconds) and the
+    // deletion recorded (the id and `deleted_at` only). Answers the ended sessions' token hashes.
+    virtual std::vector<std::string> delete_account(UserId user, std::string_view name_key,
+                                                    std::int64_t reserved_until,
+                                                    std::string_view deleted_at) = 0;
+    // Accounts whose deletion is recorded but which are here still (a backup restored from
+    // before it): (id, name) by id.
+    virtual std::vector<std::pair<UserId, std::string>> deletions_to_apply() = 0;
+    // Keeps a password-reset link's token hash for the user until `expires_at` (Unix seconds).
+    virtual void add_password_reset(UserId user, std::string_view token_hash,
+                                    std::int64_t expires_at) = 0;
+    // In one transaction: spends the link (on its first use, expired or not); when it was
+    // unexpired at `now`, sets the new password hash, drops the user's other links and ends every
+    // session. Answers the ended sessions' token hashes, or nothing for an unknown, spent or
+    // expired link.
+    virtual std::optional<std::vector<std::string>> reset_password(
+        std::string_view token_hash, std::int64_t now, std::string_view password_hash) = 0;
+    // Deletes links expired before `now`; answers how many.
+    virtual std::size_t purge_expired_password_resets(std::int64_t now) = 0;
+    // Everything stored about the user, from one snapshot; nothing for an unknown user.
+    virtual std::optional<PlayerData> player_data(UserId user, std::int64_t now,
+                                                  std::string_view current_hash) = 0;
     // Throws unless the database answers a trivial query.
     virtual void ping() = 0;
     // Accounts kept with a name that collides with an older one's key, oldest first.

@@ -7,7 +7,7 @@
 namespace hexbuster::testing {
 
 inline std::string sign_up_body(const std::string& name, const std::string& email,
-                                const std::string& password = "secret") {
+                                const std::string& password = "secret-words") {
     return nlohmann::json{{"username", name}, {"email", email}, {"password", password}}.dump();
 }
 
@@ -15,7 +15,8 @@ inline std::string sign_up_body(const std::string& name) {
     return sign_up_body(name, name + "@example.org");
 }
 
-inline std::string login_body(const std::string& name, const std::string& password = "secret") {
+inline std::string login_body(const std::string& name,
+                              const std::string& password = "secret-words") {
     return nlohmann::json{{"username", name}, {"password", password}}.dump();
 }
 

@@ -14,6 +14,13 @@ export const backendUrls = {
   userRank: (username: string) => `${userPath(username)}/rank`,
   userProfile: (username: string) => `${userPath(username)}/profile`,
   achievementStats: () => `${host().backend}/achievements/stats`,
+  password: () => `${host().backend}/user/password`,
+  passwordReset: () => `${host().backend}/user/password-reset`,
+  passwordResetConfirm: () => `${host().backend}/user/password-reset/confirm`,
+  sessions: () => `${host().backend}/user/sessions`,
+  session: (id: string) => `${host().backend}/user/sessions/${encodeURIComponent(id)}`,
+  accountExport: () => `${host().backend}/user/export`,
+  accountDeletion: () => `${host().backend}/user/delete`,
 };
 
 const jsonHeaders = { "Content-Type": "application/json" };
@@ -68,6 +75,63 @@ export function getProfile(username: string): Promise<HostResponse> {
 
 export function getAchievementStats(): Promise<HostResponse> {
   return send(backendUrls.achievementStats(), { method: "GET" });
+}
+
+export function postPasswordChange(current: string, next: string): Promise<HostResponse> {
+  return send(backendUrls.password(), {
+    method: "POST",
+    headers: jsonHeaders,
+    body: { current, new: next },
+  });
+}
+
+export function postPasswordReset(username: string): Promise<HostResponse> {
+  return send(backendUrls.passwordReset(), {
+    method: "POST",
+    headers: jsonHeaders,
+    body: { username },
+  });
+}
+
+export function postPasswordResetConfirm(token: string, next: string): Promise<HostResponse> {
+  return send(backendUrls.passwordResetConfirm(), {
+    method: "POST",
+    headers: jsonHeaders,
+    body: { token, new: next },
+  });
+}
+
+/** One of the player's sessions as GET /user/sessions lists it. */
+export interface SessionEntry {
+  id: string;
+  createdAt: string | null;
+  lastSeen: string | null;
+  client: string;
+  current: boolean;
+}
+
+export function getSessions(): Promise<HostResponse> {
+  return send(backendUrls.sessions(), { method: "GET" });
+}
+
+export function deleteSession(id: string): Promise<HostResponse> {
+  return send(backendUrls.session(id), { method: "DELETE" });
+}
+
+export function deleteOtherSessions(): Promise<HostResponse> {
+  return send(backendUrls.sessions(), { method: "DELETE" });
+}
+
+export function getAccountExport(): Promise<HostResponse> {
+  return send(backendUrls.accountExport(), { method: "GET" });
+}
+
+export function postAccountDeletion(password: string): Promise<HostResponse> {
+  return send(backendUrls.accountDeletion(), {
+    method: "POST",
+    headers: jsonHeaders,
+    body: { password },
+  });
 }
 
 /** Asks the server for something cheap (the cached board), only to learn whether it answers. */

@@ -21,7 +21,7 @@ import { playVerifiedRun, todayAsShown } from "./fixtures/verifiedRun";
 // The browser edition as a player gets it: `hexbuster-server --web` serving the built pages and
 // the browser host, no test shim, in every browser engine that runs on this machine.
 const editionDir = resolve(__dirname, "../../out-browser");
-const password = "pass123";
+const password = "pass-words123";
 let nameCounter = 0;
 const freshName = (stem: string) => `${stem}${Date.now().toString(36)}${nameCounter++}`;
 
@@ -95,7 +95,7 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
   test("signs up into a home of the desktop's size and stays signed in across a reload", async () => {
     const username = freshName("ada");
     const tab = await open("/signin");
-    await signUp(tab, { email: `${username}@example.com`, username, password: "secret1" });
+    await signUp(tab, { email: `${username}@example.com`, username, password: "secret-words1" });
     await pathIs(tab, "/home");
     await textShows(tab, username);
     expect(await tab.evaluate(pageText)).toContain(`${username}@example.com`);
@@ -119,7 +119,7 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     await textShows(tab, "Top score");
     // With a verified game the player has a row on the board; after the reload the page still
     // knows whose it is.
-    await playVerifiedRun(backend, { username, password: "secret1" });
+    await playVerifiedRun(backend, { username, password: "secret-words1" });
     await tab.goto(`${backend.url}/home/leaderboard`);
     await waitUntil(
       tab,

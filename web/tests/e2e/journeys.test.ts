@@ -30,7 +30,11 @@ describe("journeys in the browser against the real backend", () => {
   it("signs up and lands on home with the typed name, e-mail and 0 pt, sending home once", async () => {
     const username = freshName("ada");
     const app = await session.open("/signin", windowSizes.signin);
-    await fillSignup(app.page, { email: `${username}@example.com`, username, password: "secret1" });
+    await fillSignup(app.page, {
+      email: `${username}@example.com`,
+      username,
+      password: "secret-words1",
+    });
 
     await app.page.waitForURL("**/home");
     await expect.poll(() => profileValue(app.page, "Username :").textContent()).toBe(username);
@@ -47,7 +51,7 @@ describe("journeys in the browser against the real backend", () => {
 
   it('refuses a wrong password with "Username/password incorrect"', async () => {
     const username = freshName("bea");
-    await seedAccount(session.backend.url, { username, password: "right123" });
+    await seedAccount(session.backend.url, { username, password: "right-words123" });
     const app = await session.open("/login");
     await logIn(app.page, username, "wrong123");
     await app.page.getByText("Username/password incorrect").waitFor();
@@ -58,13 +62,13 @@ describe("journeys in the browser against the real backend", () => {
   it("ranks the leaderboard by best verified score", async () => {
     const stem = freshName("lb");
     const players = [
-      { username: `${stem}a`, password: "pass123", verifiedScore: 300 },
-      { username: `${stem}b`, password: "pass123", verifiedScore: 900 },
-      { username: `${stem}c`, password: "pass123", verifiedScore: 700 },
+      { username: `${stem}a`, password: "pass-words123", verifiedScore: 300 },
+      { username: `${stem}b`, password: "pass-words123", verifiedScore: 900 },
+      { username: `${stem}c`, password: "pass-words123", verifiedScore: 700 },
     ];
     await recordStandings(session.backend, players);
     const app = await session.open("/login");
-    await logIn(app.page, players[0].username, "pass123");
+    await logIn(app.page, players[0].username, "pass-words123");
     await app.page.waitForURL("**/home");
     await app.page.setViewportSize(windowSizes.home);
     await app.page.getByRole("link", { name: /Leaderboard/ }).click();
@@ -83,10 +87,10 @@ describe("journeys in the browser against the real backend", () => {
   it("lists earned achievements first and the rest locked", async () => {
     const username = freshName("ach");
     await recordStandings(session.backend, [
-      { username, password: "pass123", achievements: [1, 7] },
+      { username, password: "pass-words123", achievements: [1, 7] },
     ]);
     const app = await session.open("/login");
-    await logIn(app.page, username, "pass123");
+    await logIn(app.page, username, "pass-words123");
     await app.page.waitForURL("**/home");
     await app.page.getByRole("link", { name: /Achievements/ }).click();
 
@@ -115,12 +119,16 @@ describe("journeys in the browser against the real backend", () => {
   it("shows a user name with markup as text, on the profile and the leaderboard", async () => {
     const username = `<img src=x onerror=injected=1>${nameCounter++}`;
     const app = await session.open("/signin", windowSizes.signin);
-    await fillSignup(app.page, { email: "markup@example.com", username, password: "secret1" });
+    await fillSignup(app.page, {
+      email: "markup@example.com",
+      username,
+      password: "secret-words1",
+    });
     await app.page.waitForURL("**/home");
     await expect.poll(() => profileValue(app.page, "Username :").textContent()).toBe(username);
 
     // A verified game puts the name on the board.
-    await playVerifiedRun(session.backend, { username, password: "secret1" });
+    await playVerifiedRun(session.backend, { username, password: "secret-words1" });
     await app.page.getByRole("link", { name: /Leaderboard/ }).click();
     await app.page.locator(".leaderboard-row", { hasText: username }).waitFor();
     expect(await app.page.evaluate(() => "injected" in window)).toBe(false);

@@ -15,7 +15,7 @@ import { todayAsShown } from "./fixtures/verifiedRun";
 const playViewport = { width: 809, height: 832 };
 // Pictures of what the journeys showed, for a person to look at.
 const screenshotDir = resolve(__dirname, "../../test-results/screens");
-const password = "pass123";
+const password = "pass-words123";
 
 const session = useAppSession();
 let nameCounter = 0;

@@ -27,12 +27,12 @@ const imagesLoaded = (page: Page) =>
 
 async function signedInWindow(path: string): Promise<AppWindow> {
   const username = `shot${Date.now().toString(36)}`;
-  await seedAccount(session.backend.url, { username, password: "pass123" });
+  await seedAccount(session.backend.url, { username, password: "pass-words123" });
   // A verified game of its own: the profile shows its best with a date, the board its row.
-  await playVerifiedRun(session.backend, { username, password: "pass123" });
+  await playVerifiedRun(session.backend, { username, password: "pass-words123" });
   const app = await session.open("/login", windowSizes.home);
   await app.page.getByLabel("Username").fill(username);
-  await app.page.getByLabel("Password").fill("pass123");
+  await app.page.getByLabel("Password").fill("pass-words123");
   await app.page.keyboard.press("Enter");
   await app.page.waitForURL("**/home");
   // A fresh document on a home path, as after a game: the logo is in its plain form.

@@ -17,13 +17,13 @@ afterEach(() => session.backend.start());
 describe("the pages while the server is stopped and started again", () => {
   it("login and sign-up say the server cannot be reached, and the line goes by itself once it is back", async () => {
     const username = freshName("away");
-    await seedAccount(session.backend.url, { username, password: "pass123" });
+    await seedAccount(session.backend.url, { username, password: "pass-words123" });
     const app = await session.open("/login");
     await app.page.getByRole("button", { name: "Login" }).waitFor();
     await session.backend.stop();
 
     await app.page.getByLabel("Username").fill(username);
-    await app.page.getByLabel("Password").fill("pass123");
+    await app.page.getByLabel("Password").fill("pass-words123");
     await app.page.keyboard.press("Enter");
     await app.page.getByText(cannotReach).waitFor();
     await awayLine(app.page).waitFor();
@@ -33,8 +33,8 @@ describe("the pages while the server is stopped and started again", () => {
     await app.page.setViewportSize(windowSizes.signin);
     await app.page.getByLabel("Email").fill("new@example.com");
     await app.page.getByLabel("Username").fill(freshName("new"));
-    await app.page.getByLabel("Password", { exact: true }).fill("secret1");
-    await app.page.getByLabel("Confirm password").fill("secret1");
+    await app.page.getByLabel("Password", { exact: true }).fill("secret-words1");
+    await app.page.getByLabel("Confirm password").fill("secret-words1");
     await app.page.getByRole("button", { name: "Signin" }).click();
     await app.page.getByText(cannotReach).waitFor();
     expect(await app.page.getByText(/User exists|Username exists/).count()).toBe(0);
@@ -43,7 +43,7 @@ describe("the pages while the server is stopped and started again", () => {
     await awayLine(app.page).waitFor({ state: "detached", timeout: 15_000 });
     await app.page.getByRole("link", { name: "Login" }).click();
     await app.page.getByLabel("Username").fill(username);
-    await app.page.getByLabel("Password").fill("pass123");
+    await app.page.getByLabel("Password").fill("pass-words123");
     await app.page.keyboard.press("Enter");
     await app.page.waitForURL("**/home");
   });
@@ -51,11 +51,11 @@ describe("the pages while the server is stopped and started again", () => {
   it("the leaderboard and the achievements say they could not load, and Try again works once the server is back", async () => {
     const username = freshName("retry");
     await recordStandings(session.backend, [
-      { username, password: "pass123", verifiedScore: 77, achievements: [1, 7] },
+      { username, password: "pass-words123", verifiedScore: 77, achievements: [1, 7] },
     ]);
     const app = await session.open("/login", windowSizes.home);
     await app.page.getByLabel("Username").fill(username);
-    await app.page.getByLabel("Password").fill("pass123");
+    await app.page.getByLabel("Password").fill("pass-words123");
     await app.page.keyboard.press("Enter");
     await app.page.waitForURL("**/home");
 

@@ -7,7 +7,7 @@ import { playVerifiedRun, todayAsShown } from "./fixtures/verifiedRun";
 
 // Where a player stands, as the screens show it against the real backend: the own row on the
 // board or under it with the players around, the share of players per achievement, the profile.
-const password = "pass123";
+const password = "pass-words123";
 
 /**
  * Notes, on the window, which backend answers have reached the page (by path), a moment after

@@ -3,7 +3,10 @@ import type { ReactElement } from "react";
 import { MemoryRouter, Route, Routes } from "react-router-dom";
 import { AppStateContext } from "../../src/app/AppState";
 
-/** Renders a screen of the app frame at `path`, with a marker page standing in for every other path. */
+/**
+ * Renders a screen of the app frame at `path` (its query, if any, handed to the screen), with a
+ * marker page standing in for every other path.
+ */
 export function renderScreen(path: string, screen: ReactElement) {
   return render(
     <AppStateContext.Provider
@@ -11,7 +14,7 @@ export function renderScreen(path: string, screen: ReactElement) {
     >
       <MemoryRouter initialEntries={[path]}>
         <Routes>
-          <Route path={path} element={screen} />
+          <Route path={path.split("?")[0]} element={screen} />
           <Route path="*" element={<p>moved away</p>} />
         </Routes>
       </MemoryRouter>

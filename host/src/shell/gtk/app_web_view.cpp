@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "net/url_scope.hpp"
@@ -116,6 +117,13 @@ gboolean AppWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
         WebKitURIRequest* request = webkit_navigation_action_get_request(
             webkit_navigation_policy_decision_get_navigation_action(navigation));
         const char* uri = webkit_uri_request_get_uri(request);
+        // A document an app page made itself (a player's "Download my data") is saved as a
+        // download, into the desktop's download folder; it is never shown.
+        const std::string_view target = uri != nullptr ? uri : "";
+        if (target.starts_with("blob:") && self.is_app_page(uri + 5)) {
+            webkit_policy_decision_download(decision);
+            return TRUE;
+        }
         if (!self.is_app_page(uri)) {
             std::fprintf(stderr, "navigation blocked: %s\n", uri != nullptr ? uri : "(none)");
             webkit_policy_decision_ignore(decision);

@@ -27,7 +27,8 @@ Connection listen(const std::string& url) {
     Connection connection(PQconnectdb(url.c_str()));
     if (!connection || PQstatus(connection.get()) != CONNECTION_OK) return nullptr;
     PGresult* result =
-        PQexec(connection.get(), "LISTEN hexbuster_board; LISTEN hexbuster_sessions");
+        PQexec(connection.get(),
+               "LISTEN hexbuster_board; LISTEN hexbuster_sessions; LISTEN hexbuster_accounts");
     const bool listening = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
     return listening ? std::move(connection) : nullptr;
@@ -74,6 +75,8 @@ void PgChangeFeed::run() {
                 const std::string_view payload = notice->extra;
                 if (channel == "hexbuster_sessions") {
                     listener_.session_closed(payload);
+                } else if (channel == "hexbuster_accounts") {
+                    listener_.account_deleted(payload);
                 } else {
                     // "<score>" or "<score> <name>" (the name may itself hold spaces).
                     const auto space = payload.find(' ');

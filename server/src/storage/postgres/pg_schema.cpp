@@ -150,6 +150,56 @@ constexpr std::array migrations{
     );
     ALTER TABLE achievements ADD COLUMN held_by_run TEXT REFERENCES held_runs (run_id);
     )sql",
+    // The player's own view of their sessions: a public id to end one by (older sessions take
+    // the first digits of their hash, which tell nothing of the token), when each began and was
+    // last used, and a short label of the client (never the whole User-Agent).
+    R"sql(
+    ALTER TABLE sessions ADD COLUMN public_id TEXT;
+    ALTER TABLE sessions ADD COLUMN created_at BIGINT;
+    ALTER TABLE sessions ADD COLUMN last_seen BIGINT;
+    ALTER TABLE sessions ADD COLUMN client TEXT NOT NULL DEFAULT '';
+    UPDATE sessions SET public_id = substr(token_hash, 1, 16);
+    CREATE UNIQUE INDEX sessions_by_public_id ON sessions (public_id);
+    CREATE INDEX sessions_by_user ON sessions (user_id);
+    )sql",
+    // Deleted accounts: the name's key stays reserved for a while, so nobody takes a name over
+    // at once, and each deletion is recorded (the account id and date only) for an operator who
+    // restores a backup and must apply the deletions made since. Every server hears of a deletion,
+    // to drop the player from its board, ranks and shares.
+    R"sql(
+    CREATE TABLE reserved_names (
+        username_key TEXT PRIMARY KEY,
+        reserved_until BIGINT NOT NULL
+    );
+    CREATE TABLE deleted_accounts (
+        user_id BIGINT PRIMARY KEY,
+        deleted_at TEXT NOT NULL
+    );
+    CREATE FUNCTION hexbuster_account_deleted() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        PERFORM pg_notify('hexbuster_accounts', OLD.username);
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER users_deleted AFTER DELETE ON users
+        FOR EACH ROW EXECUTE FUNCTION hexbuster_account_deleted();
+    )sql",
+    // When each achievement was earned, for the player's export: dated by the database as it is
+    // recorded (set after the column is added, so that older rows stay undated); those earned
+    // before stay undated.
+    R"sql(
+    ALTER TABLE achievements ADD COLUMN earned_at TEXT;
+    ALTER TABLE achievements ALTER COLUMN earned_at
+        SET DEFAULT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"');
+    )sql",
+    // One-time password-reset links: only the token's hash is kept, as for sessions.
+    R"sql(
+    CREATE TABLE password_resets (
+        token_hash TEXT PRIMARY KEY,
+        user_id BIGINT NOT NULL REFERENCES users (id),
+        expires_at BIGINT NOT NULL
+    );
+    CREATE INDEX password_resets_by_user ON password_resets (user_id);
+    )sql",
 };
 
 }  // namespace

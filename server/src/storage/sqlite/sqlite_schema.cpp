@@ -108,6 +108,52 @@ constexpr std::array migrations{
     ) WITHOUT ROWID;
     ALTER TABLE achievements ADD COLUMN held_by_run TEXT REFERENCES held_runs (run_id);
     )sql",
+    // The player's own view of their sessions: a public id to end one by (older sessions take
+    // the first digits of their hash, which tell nothing of the token), when each began and was
+    // last used, and a short label of the client (never the whole User-Agent).
+    R"sql(
+    ALTER TABLE sessions ADD COLUMN public_id TEXT;
+    ALTER TABLE sessions ADD COLUMN created_at INTEGER;
+    ALTER TABLE sessions ADD COLUMN last_seen INTEGER;
+    ALTER TABLE sessions ADD COLUMN client TEXT NOT NULL DEFAULT '';
+    UPDATE sessions SET public_id = substr(token_hash, 1, 16);
+    CREATE UNIQUE INDEX sessions_by_public_id ON sessions (public_id);
+    CREATE INDEX sessions_by_user ON sessions (user_id);
+    )sql",
+    // Deleted accounts: the name's key stays reserved for a while, so nobody takes a name over
+    // at once, and each deletion is recorded (the account id and date only) for an operator who
+    // restores a backup and must apply the deletions made since.
+    R"sql(
+    CREATE TABLE reserved_names (
+        username_key TEXT PRIMARY KEY,
+        reserved_until INTEGER NOT NULL
+    );
+    CREATE TABLE deleted_accounts (
+        user_id INTEGER PRIMARY KEY,
+        deleted_at TEXT NOT NULL
+    );
+    )sql",
+    // When each achievement was earned, for the player's export: dated by the database as it is
+    // recorded (SQLite's added columns take no computed default: a trigger dates them); those
+    // earned before stay undated.
+    R"sql(
+    ALTER TABLE achievements ADD COLUMN earned_at TEXT;
+    CREATE TRIGGER achievements_dated AFTER INSERT ON achievements FOR EACH ROW
+        WHEN NEW.earned_at IS NULL
+    BEGIN
+        UPDATE achievements SET earned_at = strftime('%Y-%m-%dT%H:%M:%SZ', 'now')
+            WHERE user_id = NEW.user_id AND achievement = NEW.achievement;
+    END;
+    )sql",
+    // One-time password-reset links: only the token's hash is kept, as for sessions.
+    R"sql(
+    CREATE TABLE password_resets (
+        token_hash TEXT PRIMARY KEY,
+        user_id INTEGER NOT NULL REFERENCES users (id),
+        expires_at INTEGER NOT NULL
+    );
+    CREATE INDEX password_resets_by_user ON password_resets (user_id);
+    )sql",
 };
 
 }  // namespace

@@ -42,7 +42,9 @@ export function LoginScreen() {
       }
       links={
         <>
-          <a className="auth-form__link">Forgot Password</a>
+          <Link className="auth-form__link" to={paths.forgotPassword}>
+            Forgot Password
+          </Link>
           <Link className="auth-form__link auth-form__link--strong" to={paths.signin}>
             Signup
           </Link>

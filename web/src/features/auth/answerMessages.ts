@@ -2,13 +2,7 @@ import { failureMessage } from "../../api/failureMessage";
 import type { Outcome } from "../../api/outcome";
 import type { HostResponse } from "../../host/bridge";
 import { messages } from "../../messages";
-
-/** The server's own reason for refusing, as `{"error": "..."}`, begun with a capital. */
-function reasonOf(data: unknown): string | null {
-  const reason = (data as { error?: unknown } | null)?.error;
-  if (typeof reason !== "string" || reason.trim() === "") return null;
-  return reason.charAt(0).toUpperCase() + reason.slice(1);
-}
+import { reasonOf } from "../../api/serverReason";
 
 /** A refused login (401, or a success without a user) is a wrong name or password; server trouble is told as such. */
 export function loginFailure(outcome: Outcome): string {

@@ -82,8 +82,8 @@ describe("the sign-up screen", () => {
   async function signUp() {
     await userEvent.type(screen.getByLabelText("Email"), "ada@example.com");
     await userEvent.type(screen.getByLabelText("Username"), "adalove");
-    await userEvent.type(screen.getByLabelText("Password"), "abc12");
-    await userEvent.type(screen.getByLabelText("Confirm password"), "abc12{Enter}");
+    await userEvent.type(screen.getByLabelText("Password"), "abc12xyz");
+    await userEvent.type(screen.getByLabelText("Confirm password"), "abc12xyz{Enter}");
   }
 
   it.each<[string, () => FakeAnswer, string]>([
@@ -125,7 +125,7 @@ describe("the sign-up screen", () => {
     const account = {
       username: "adalove",
       email: "ada@example.com",
-      password: "abc12",
+      password: "abc12xyz",
       topScore: 0,
       createdAt: "",
     };

@@ -5,8 +5,8 @@ import { signupProblem, type SignupForm } from "./signupChecks";
 const valid: SignupForm = {
   email: "ada@example.com",
   username: "adalove",
-  password: "abc12",
-  confirmation: "abc12",
+  password: "abc12xyz",
+  confirmation: "abc12xyz",
 };
 
 describe("the e-mail pattern", () => {
@@ -37,17 +37,17 @@ describe("the sign-up checks, first failure wins", () => {
     ],
     [
       "short password",
-      { password: "a1", confirmation: "a1" },
-      "Password must be at least 5 characters long.",
+      { password: "abc1234", confirmation: "abc1234" },
+      "Password must be at least 8 characters long.",
     ],
     [
       "letters-only password",
-      { password: "abcde", confirmation: "abcde" },
+      { password: "abcdefgh", confirmation: "abcdefgh" },
       "Password should contain numbers.",
     ],
     [
       "digits-only password",
-      { password: "12345", confirmation: "12345" },
+      { password: "12345678", confirmation: "12345678" },
       "Password should contain letters a-z A-Z",
     ],
     ["mismatch", { confirmation: "abc13" }, "Passwords do not match"],

@@ -11,7 +11,7 @@ export interface SignupForm {
 const checks: ReadonlyArray<[(form: SignupForm) => boolean, string]> = [
   [(form) => containsEmailAddress(form.email), messages.signup.incorrectEmail],
   [(form) => form.username.length >= 4, messages.signup.shortUsername],
-  [(form) => form.password.length >= 5, messages.signup.shortPassword],
+  [(form) => form.password.length >= 8, messages.signup.shortPassword],
   [(form) => /[a-zA-Z]/.test(form.password), messages.signup.passwordWithoutLetters],
   [(form) => /[0-9]/.test(form.password), messages.signup.passwordWithoutDigits],
   [(form) => form.password === form.confirmation, messages.signup.passwordsDiffer],

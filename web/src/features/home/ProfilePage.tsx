@@ -2,6 +2,7 @@ import { useEffect, useState } from "react";
 import { getProfile } from "../../api/backend";
 import { readProfile, type HeldRun, type Profile } from "../../api/standing";
 import { useBackendData } from "../../api/useBackendData";
+import { AccountSection } from "./account/AccountSection";
 import { getUser, type HostResponse, type User } from "../../host/bridge";
 import { messages } from "../../messages";
 
@@ -121,6 +122,8 @@ export function ProfilePage() {
           <b className="profile__tip">{tip}</b>
         </div>
       ))}
+      <div className="profile__row" />
+      <AccountSection />
     </div>
   );
 }
