@@ -2,9 +2,9 @@ import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { describe, it } from "vitest";
-import { seedAccount, useAppSession } from "./fixtures/appSession";
+import { useAppSession } from "./fixtures/appSession";
 import { windowSizes, type AppWindow } from "./fixtures/browser";
-import { playVerifiedRun } from "./fixtures/verifiedRun";
+import { recordStandings } from "./fixtures/standings";
 
 // Every screen at every window size of the app, written for a person to look at.
 const screenshotDir = resolve(__dirname, "../../test-results/screens");
@@ -27,9 +27,10 @@ const imagesLoaded = (page: Page) =>
 
 async function signedInWindow(path: string): Promise<AppWindow> {
   const username = `shot${Date.now().toString(36)}`;
-  await seedAccount(session.backend.url, { username, password: "pass123" });
-  // A verified game of its own: the profile shows its best with a date, the board its row.
-  await playVerifiedRun(session.backend.url, { username, password: "pass123" });
+  // A verified game of its own: the profile shows its best, the board its row, the list two earned.
+  await recordStandings(session.backend, [
+    { username, password: "pass123", verifiedScore: 300, achievements: [1, 7] },
+  ]);
   const app = await session.open("/login", windowSizes.home);
   await app.page.getByLabel("Username").fill(username);
   await app.page.getByLabel("Password").fill("pass123");

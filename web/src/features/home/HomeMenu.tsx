@@ -12,7 +12,7 @@ interface MenuEntry {
   leadingSpaces: number;
 }
 
-const entries: readonly MenuEntry[] = [
+export const menuEntries: readonly MenuEntry[] = [
   { label: "Profile", to: paths.home, Icon: User, iconSize: 22, leadingSpaces: 7 },
   { label: "Achievements", to: paths.achievements, Icon: Award, iconSize: 23, leadingSpaces: 6 },
   { label: "Leaderboard", to: paths.leaderboard, Icon: Layers2, iconSize: 23, leadingSpaces: 6 },
@@ -24,7 +24,7 @@ export function HomeMenu() {
       <button className="home-menu__play" type="button" onClick={() => openPlayPage(paths.play)}>
         Play
       </button>
-      {entries.map(({ label, to, Icon, iconSize, leadingSpaces }) => (
+      {menuEntries.map(({ label, to, Icon, iconSize, leadingSpaces }) => (
         <NavLink
           key={to}
           to={to}
