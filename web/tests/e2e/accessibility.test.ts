@@ -1,7 +1,7 @@
 import { resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { useAppSession } from "./fixtures/appSession";
+import { seedAccount, useAppSession } from "./fixtures/appSession";
 import { axeFindings } from "./fixtures/axe";
 import { startBackend, type Backend } from "./fixtures/backend";
 import { launchChromium, windowSizes } from "./fixtures/browser";
@@ -118,6 +118,24 @@ describe("the desktop page set has no accessibility violation", () => {
     await app.page.getByRole("button", { name: "Login" }).waitFor();
     await app.context.setOffline(true);
     await app.page.getByText("No internet hehe ...").waitFor();
+    await expectNoViolation(app.page);
+  });
+});
+
+describe("a new player's empty screens say what to do, with no accessibility violation", () => {
+  // A backend of its own, where nobody has played a verified game: the board is empty.
+  const session = useAppSession();
+  beforeAll(() => seedAccount(session.backend.url, player));
+
+  it.each([
+    ["/home", "No games played yet. Press Play to start your first."],
+    ["/home/leaderboard", "Nobody is on the board yet. Play a game to be the first."],
+    ["/home/achievements", "No achievements earned yet. Play a game to earn your first."],
+  ])("%s", async (path, line) => {
+    const app = await session.open("/login", windowSizes.home);
+    await logIn(app.page, session.site.url);
+    await app.page.goto(`${session.site.url}${path}`);
+    await app.page.getByText(line, { exact: true }).waitFor();
     await expectNoViolation(app.page);
   });
 });
