@@ -37,6 +37,10 @@ describe("the profile's standing", () => {
       rank,
     ]);
     expect(shim.requests[0].url).toBe("http://backend.test/users/a%2Fda/profile");
+    // Without a game played the page says how to start one.
+    expect(
+      screen.queryByText("No games played yet. Press Play to start your first.") !== null,
+    ).toBe(games === "0");
   });
 
   it("keeps to what the host holds when the server does not answer", async () => {

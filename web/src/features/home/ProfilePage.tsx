@@ -2,6 +2,7 @@ import { useEffect, useState } from "react";
 import { getProfile } from "../../api/backend";
 import { readProfile, type Profile } from "../../api/standing";
 import { useBackendData } from "../../api/useBackendData";
+import { EmptyLine } from "../../components/EmptyLine";
 import { getUser, type HostResponse, type User } from "../../host/bridge";
 import { messages } from "../../messages";
 
@@ -86,6 +87,7 @@ export function ProfilePage() {
                 : messages.standing.rankOf(profile.data.rank)
             }
           />
+          {profile.data.gamesPlayed === 0 && <EmptyLine text={messages.empty.games} />}
         </>
       )}
       <div className="profile__row" />
