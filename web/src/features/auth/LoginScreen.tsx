@@ -42,7 +42,10 @@ export function LoginScreen() {
       }
       links={
         <>
-          <a className="auth-form__link">Forgot Password</a>
+          {/* Leads nowhere yet: a button, so that it is reached like the other controls. */}
+          <button className="auth-form__link" type="button">
+            Forgot Password
+          </button>
           <Link className="auth-form__link auth-form__link--strong" to={paths.signin}>
             Signup
           </Link>

@@ -2,6 +2,7 @@ import { Award, Layers2, User, type LucideIcon } from "lucide-react";
 import { NavLink } from "react-router-dom";
 import { paths } from "../../paths";
 import { openPlayPage } from "../../app/openPlayPage";
+import { useFocusReturn } from "../../app/useFocusReturn";
 
 interface MenuEntry {
   label: string;
@@ -19,9 +20,15 @@ export const menuEntries: readonly MenuEntry[] = [
 ];
 
 export function HomeMenu() {
+  const play = useFocusReturn<HTMLButtonElement>(paths.play);
   return (
     <nav className="home-menu selectDisable" data-drag-region="">
-      <button className="home-menu__play" type="button" onClick={() => openPlayPage(paths.play)}>
+      <button
+        ref={play}
+        className="home-menu__play"
+        type="button"
+        onClick={() => openPlayPage(paths.play)}
+      >
         Play
       </button>
       {menuEntries.map(({ label, to, Icon, iconSize, leadingSpaces }) => (
