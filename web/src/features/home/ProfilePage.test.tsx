@@ -30,6 +30,9 @@ describe("the profile's standing", () => {
   ])("shows %s", async (_case, answer, [games, best, rank]) => {
     const shim = installHostShim(() => answer, { username: "a/da", topScore: 640 });
     render(<ProfilePage />);
+    // Nothing, not even the host's part, before both answers are in.
+    expect(screen.getByRole("status").textContent).toBe("Loading…");
+    expect(screen.queryByText("Username :")).toBeNull();
     await screen.findByText("Games played :");
     expect([valueOf("Games played :"), valueOf("Verified best :"), valueOf("Rank :")]).toEqual([
       games,

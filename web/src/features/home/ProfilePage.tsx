@@ -3,6 +3,7 @@ import { getProfile } from "../../api/backend";
 import { readProfile, type Profile } from "../../api/standing";
 import { useBackendData } from "../../api/useBackendData";
 import { EmptyLine } from "../../components/EmptyLine";
+import { Loading } from "../../components/Loading";
 import { getUser, type HostResponse, type User } from "../../host/bridge";
 import { messages } from "../../messages";
 
@@ -53,6 +54,7 @@ export function ProfilePage() {
   const [user, setUser] = useState<Shown>({ username: "", email: "", topScore: 0 });
   // The standing comes from the server; without it the page shows what the host holds.
   const [profile] = useBackendData(profileOfTheSignedInUser, readProfile);
+  const [userRead, setUserRead] = useState(false);
 
   useEffect(() => {
     getUser()
@@ -64,8 +66,13 @@ export function ProfilePage() {
             topScore: answer.topScore ?? 0,
           });
       })
-      .catch(() => undefined);
+      .catch(() => undefined)
+      .finally(() => setUserRead(true));
   }, []);
+
+  // Drawn whole once the host and the server have answered: no empty rows first, and nothing
+  // below moves as the answers come in.
+  if (!userRead || profile.state === "loading") return <Loading />;
 
   return (
     <div className="profile selectDisable">
