@@ -68,7 +68,8 @@ try {
       const typed = [`${username}@example.com`, username, "pass123", "pass123"];
       for (const [index, text] of typed.entries()) await fields[index].type(text);
       await page.keyboard.press("Enter");
-      await page.waitForFunction(() => location.pathname === "/home");
+      // The profile drawn: the home screen has sized the window, as a returning player finds it.
+      await page.waitForSelector(".profile");
       // Cold like the login run: only the cache goes, the sign-in stays.
       const devtools = await page.createCDPSession();
       await devtools.send("Network.clearBrowserCache");

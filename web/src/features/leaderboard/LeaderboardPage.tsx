@@ -69,17 +69,19 @@ export function LeaderboardPage() {
       {board.state === "failed" && (
         <LoadFailed message={messages.loading.leaderboardFailed} onRetry={retry} />
       )}
-      <div className="leaderboard__rows">
-        {entries.map(({ username, topScore }, index) => (
-          <LeaderboardRow
-            key={username}
-            classement={index + 1}
-            username={username}
-            topScore={topScore}
-            own={username === ownName}
-          />
-        ))}
-      </div>
+      {entries.length > 0 && (
+        <div className="leaderboard__rows">
+          {entries.map(({ username, topScore }, index) => (
+            <LeaderboardRow
+              key={username}
+              classement={index + 1}
+              username={username}
+              topScore={topScore}
+              own={username === ownName}
+            />
+          ))}
+        </div>
+      )}
       {board.state === "loaded" && !ownOnBoard && nearOwn.length > 0 && (
         <section className="leaderboard__own" aria-label={messages.standing.yourPlace}>
           <span className="leaderboard__own-heading selectDisable">
