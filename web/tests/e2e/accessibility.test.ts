@@ -79,6 +79,18 @@ const screens: Screen[] = [
       },
     },
   },
+  {
+    name: "play page, signed out",
+    path: "/play/index.html",
+    signedIn: false,
+    shown: (page) => page.getByText("Not logged in").waitFor(),
+  },
+  {
+    name: "play page, in a game",
+    path: "/play/index.html",
+    signedIn: true,
+    shown: (page) => page.locator("#game-canvas").waitFor(),
+  },
 ];
 
 async function expectNoViolation(page: Page) {
