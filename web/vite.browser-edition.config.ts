@@ -13,6 +13,7 @@ export default defineConfig({
     browserEditionPlugin({
       pagesDir: resolve(webRoot, "out"),
       soundsDir: resolve(webRoot, "../host/assets"),
+      robotsFile: resolve(webRoot, "src/browser-host/robots.txt"),
       editionDir: resolve(webRoot, "out-browser"),
     }),
   ],
@@ -25,7 +26,6 @@ export default defineConfig({
       formats: ["iife"],
       name: "hexbusterBrowserHost",
       fileName: () => "host.js",
-      cssFileName: "host",
     },
   },
 });

@@ -1,5 +1,5 @@
 import { createRoot } from "react-dom/client";
-import { createBrowserRouter, RouterProvider } from "react-router-dom";
+import { BrowserRouter, useRoutes } from "react-router-dom";
 import { routeOfDocumentPath } from "./paths";
 import { routes } from "./routes";
 import "./styles/global.css";
@@ -10,6 +10,14 @@ const route = routeOfDocumentPath(pathname);
 if (route !== pathname)
   window.history.replaceState(window.history.state, "", `${route}${search}${hash}`);
 
+// The plain router: the screens use no loaders or actions, and the data router's code would be
+// most of the script that every screen, the login screen first, waits for.
+function AppRoutes() {
+  return useRoutes(routes);
+}
+
 createRoot(document.getElementById("root")!).render(
-  <RouterProvider router={createBrowserRouter(routes)} />,
+  <BrowserRouter>
+    <AppRoutes />
+  </BrowserRouter>,
 );

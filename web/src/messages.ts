@@ -109,7 +109,13 @@ export const messages = {
   toast: {
     achievementUnlocked: "Achievement unlocked !",
   },
+  empty: {
+    board: "Nobody is on the board yet. Play a game to be the first.",
+    achievements: "No achievements earned yet. Play a game to earn your first.",
+    games: "No games played yet. Press Play to start your first.",
+  },
   loading: {
+    inProgress: "Loading…",
     leaderboardFailed: "Could not load the leaderboard.",
     achievementsFailed: "Could not load your achievements.",
     retry: "Try again",

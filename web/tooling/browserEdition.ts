@@ -5,15 +5,18 @@ import type { Plugin } from "vite";
 
 /** Where the browser host's own files are served from, beside the pages. */
 export const browserHostFolder = "/browser-host";
-const hostTags =
-  `<link rel="stylesheet" href="${browserHostFolder}/host.css" />` +
-  `<script src="${browserHostFolder}/host.js"></script>`;
+// Deferred, so the document renders without waiting for it; deferred and module scripts run in
+// document order, so it still runs before the page's own module script. Its styles travel inside
+// it (no stylesheet to wait for) and are in place before the page draws anything.
+const hostTags = `<script defer src="${browserHostFolder}/host.js"></script>`;
 
 interface Options {
   /** The pages as the desktop page table takes them (web/out). */
   pagesDir: string;
   /** The desktop host's two sounds (bg.mp3, laugh.mp3), which the browser host plays. */
   soundsDir: string;
+  /** What crawlers are told; without it the backend would answer /robots.txt with the start page. */
+  robotsFile: string;
   /** The browser edition: every file Brotli-compressed as "<path>.br", read by the backend's --web. */
   editionDir: string;
 }
@@ -46,7 +49,12 @@ function compress(bytes: Buffer): Buffer {
  * (documents with the browser host's tags added) plus the browser host's script, stylesheet and
  * sounds, all compressed once here so the backend never compresses per request.
  */
-export function browserEditionPlugin({ pagesDir, soundsDir, editionDir }: Options): Plugin {
+export function browserEditionPlugin({
+  pagesDir,
+  soundsDir,
+  robotsFile,
+  editionDir,
+}: Options): Plugin {
   return {
     name: "hexbuster-browser-edition",
     apply: "build",
@@ -69,6 +77,7 @@ export function browserEditionPlugin({ pagesDir, soundsDir, editionDir }: Option
           const bytes = output.type === "chunk" ? output.code : output.source;
           files.set(`${browserHostFolder.slice(1)}/${output.fileName}`, Buffer.from(bytes));
         }
+        files.set("robots.txt", readFileSync(robotsFile));
         for (const sound of ["bg.mp3", "laugh.mp3"])
           files.set(`${browserHostFolder.slice(1)}/${sound}`, readFileSync(join(soundsDir, sound)));
 

@@ -21,9 +21,9 @@ export function OfflineScreen() {
           draggable={false}
           data-drag-region=""
         />
-        <p className="offline__text selectDisable" data-drag-region="">
+        <h1 className="offline__text selectDisable" data-drag-region="">
           No internet hehe ...
-        </p>
+        </h1>
       </div>
     </>
   );

@@ -8,20 +8,22 @@ export function TitleBar() {
         Radarod aru zevaz
       </span>
       <div className="title-bar__controls">
-        <Minus
+        <button
           className="title-bar__control"
-          size={24}
-          role="button"
+          type="button"
           aria-label="Minimise"
           onClick={() => notifyHost("minimize_window")}
-        />
-        <X
+        >
+          <Minus size={24} aria-hidden="true" />
+        </button>
+        <button
           className="title-bar__control"
-          size={24}
-          role="button"
+          type="button"
           aria-label="Close"
           onClick={() => notifyHost("close_window")}
-        />
+        >
+          <X size={24} aria-hidden="true" />
+        </button>
       </div>
     </>
   );

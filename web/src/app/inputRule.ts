@@ -30,15 +30,19 @@ function typesIntoField(event: InputEventLike): boolean {
   return event.shiftKey && !event.ctrlKey;
 }
 
+/** Shift+Tab: the focus moving back, which keyboard users need as much as Tab. */
+const movesFocusBack = (event: InputEventLike) =>
+  event.key === "Tab" && event.shiftKey && !event.ctrlKey;
+
 /**
  * Whether the browser's own action for a key press or click is kept from the user: the function
- * keys, and anything with Ctrl or Shift held except copy, select-all and paste and what is typed
- * into a field.
+ * keys, and anything with Ctrl or Shift held except copy, select-all and paste, Shift+Tab and what
+ * is typed into a field.
  */
 export function blocksDefault(event: InputEventLike): boolean {
   if (event.key !== undefined && functionKeys.has(event.key)) return true;
   if (!event.ctrlKey && !event.shiftKey) return false;
-  if (typesIntoField(event)) return false;
+  if (typesIntoField(event) || movesFocusBack(event)) return false;
   return !(event.ctrlKey && event.key !== undefined && clipboardKeys.has(event.key));
 }
 

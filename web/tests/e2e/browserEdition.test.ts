@@ -116,7 +116,7 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     );
     await tab.click(await control(tab, "Leaderboard"));
     await pathIs(tab, "/home/leaderboard");
-    await textShows(tab, "Top score");
+    await textShows(tab, "Nobody is on the board yet.");
     // With a verified game the player has a row on the board; after the reload the page still
     // knows whose it is.
     await playVerifiedRun(backend, { username, password: "secret-words1" });

@@ -1,6 +1,6 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { useAppSession } from "./fixtures/appSession";
+import { seedAccount, useAppSession } from "./fixtures/appSession";
 import { windowSizes } from "./fixtures/browser";
 
 const session = useAppSession();
@@ -85,5 +85,26 @@ describe("typing into the sign-up and login fields", () => {
     await login.page.keyboard.press("Enter");
     await login.page.waitForURL("**/home");
     await login.page.getByText(username, { exact: true }).waitFor();
+  });
+});
+
+describe("the achievements search field", () => {
+  // The form stylesheet of the login screen makes every box border-box for the rest of the
+  // document; a document loaded on the page itself (as after a game) has no such rule.
+  it.each([
+    ["reached from the login screen", false],
+    ["loaded afresh, as after a game", true],
+  ])("is 250 px wide %s", async (_case, reload) => {
+    const username = freshName();
+    await seedAccount(session.backend.url, { username, password: "pass123" });
+    const app = await session.open("/login", windowSizes.home);
+    await app.page.getByLabel("Username").fill(username);
+    await app.page.getByLabel("Password").fill("pass123");
+    await app.page.keyboard.press("Enter");
+    await app.page.waitForURL("**/home");
+    if (reload) await app.page.goto(`${session.site.url}/home/achievements`);
+    else await app.page.getByRole("link", { name: "Achievements" }).click();
+    const search = app.page.getByRole("textbox", { name: "Search" });
+    expect((await search.boundingBox())?.width).toBe(250);
   });
 });

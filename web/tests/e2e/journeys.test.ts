@@ -43,7 +43,8 @@ describe("journeys in the browser against the real backend", () => {
 
     await app.page.getByRole("link", { name: /Achievements/ }).click();
     await app.page.getByRole("link", { name: /Leaderboard/ }).click();
-    await app.page.getByText("Top score").waitFor();
+    // Nobody has a verified game yet: the board says so.
+    await app.page.getByText("Nobody is on the board yet. Play a game to be the first.").waitFor();
     const commands = (await app.calls()).map((call) => call.command);
     expect(commands.filter((command) => command === "home")).toHaveLength(1);
     expect(commands.slice(0, 3)).toEqual(["not_connected", "signin", "set_user"]);

@@ -27,6 +27,21 @@ describe("the achievements list", () => {
     );
   });
 
+  it.each([
+    ["with nothing earned, says how to earn one", [], true],
+    ["with one earned, says nothing of the kind", [{ id: 5 }], false],
+  ])("%s", async (_case, earned, said) => {
+    installHostShim(() => ({ status: 200, body: earned }), { username: "ada" });
+    render(<AchievementsPage />);
+    // While the earned list is on its way no card shows, locked or not, and no pager.
+    expect(shownIds()).toEqual([]);
+    expect(screen.queryByRole("navigation", { name: "Pages" })).toBeNull();
+    expect(screen.getByRole("status").textContent).toBe("Loading…");
+    await waitFor(() => expect(shownIds()).toHaveLength(4));
+    const line = screen.queryByText("No achievements earned yet. Play a game to earn your first.");
+    expect(line !== null).toBe(said);
+  });
+
   it.each<[string, () => FakeAnswer]>([
     ["refused", () => ({ status: 500 })],
     [
@@ -56,7 +71,7 @@ describe("the achievements list", () => {
     const user = userEvent.setup();
     installHostShim(() => ({ status: 200, body: [] }), { username: "ada" });
     render(<AchievementsPage />);
-    await user.click(screen.getByRole("button", { name: "2" }));
+    await user.click(await screen.findByRole("button", { name: "2" }));
     expect(shownIds()).toEqual([6, 1, 5]);
 
     await user.type(screen.getByLabelText("Search"), "score");

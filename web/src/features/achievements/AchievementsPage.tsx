@@ -2,7 +2,9 @@ import { useMemo, useState } from "react";
 import { getAchievementStats, getEarnedAchievements } from "../../api/backend";
 import { readShares } from "../../api/standing";
 import { useBackendData } from "../../api/useBackendData";
+import { EmptyLine } from "../../components/EmptyLine";
 import { LoadFailed } from "../../components/LoadFailed";
+import { Loading } from "../../components/Loading";
 import { getUser } from "../../host/bridge";
 import { messages } from "../../messages";
 import { AchievementCard } from "./AchievementCard";
@@ -68,12 +70,26 @@ export function AchievementsPage() {
           onToggle={toggleFilter}
         />
       </div>
-      <div className="achievements__cards" data-drag-region="">
-        {pageSlice(shown, currentPage).map((entry) => (
-          <AchievementCard key={entry.id} entry={entry} share={shares?.get(entry.id)} />
-        ))}
+      {/* Until the earned list is in, the cards' place stays empty rather than showing all locked. */}
+      <div
+        className="achievements__cards"
+        data-drag-region=""
+        aria-busy={earnedList.state === "loading"}
+      >
+        {earnedList.state === "loading" ? (
+          <Loading />
+        ) : (
+          pageSlice(shown, currentPage).map((entry) => (
+            <AchievementCard key={entry.id} entry={entry} share={shares?.get(entry.id)} />
+          ))
+        )}
       </div>
-      <Pager entryCount={shown.length} page={currentPage} onPage={setPage} />
+      {earnedList.state === "loaded" && (
+        <Pager entryCount={shown.length} page={currentPage} onPage={setPage} />
+      )}
+      {earnedList.state === "loaded" && earned.size === 0 && (
+        <EmptyLine text={messages.empty.achievements} />
+      )}
     </div>
   );
 }

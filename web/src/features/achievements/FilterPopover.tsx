@@ -65,6 +65,7 @@ export function FilterPopover({ open, onOpenChange, filters, onToggle }: FilterP
       <Popover.Portal>
         <Popover.Content
           className="filters"
+          aria-label="Filters"
           side="bottom"
           align="start"
           sideOffset={4}

@@ -19,9 +19,9 @@ export function AuthCard({ heading, message, fields, links, button, onSubmit }: 
     <div className="auth-box" data-drag-region="">
       <div className="auth-box__column" data-drag-region="">
         <Logo appStarted={appState.appStarted} />
-        <h2 className="auth-box__heading selectDisable" data-drag-region="">
+        <h1 className="auth-box__heading selectDisable" data-drag-region="">
           {heading}
-        </h2>
+        </h1>
         <form
           className="auth-form"
           data-drag-region=""

@@ -1,4 +1,4 @@
-import { screen, waitFor } from "@testing-library/react";
+import { act, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installHostShim, type FakeAnswer } from "../../../tests/unit/hostShim";
@@ -29,6 +29,25 @@ describe("the login screen", () => {
         body: JSON.stringify({ username: "", password: "" }),
       },
     ]);
+  });
+
+  it.each([
+    ["in a field sends the login once", "Password", 1],
+    ["on the Login button sends it once, not once more for the screen", "Login", 1],
+    ["on the Forgot Password button sends nothing", "Forgot Password", 0],
+    ["on the Signup link moves on without sending it", "Signup", 0],
+  ])("Enter %s", async (_case, focused, sent) => {
+    const shim = installHostShim(() => ({ status: 401, body: {} }));
+    renderScreen("/login", <LoginScreen />);
+    const target =
+      focused === "Password"
+        ? screen.getByLabelText("Password")
+        : screen.getByRole(focused === "Signup" ? "link" : "button", { name: focused });
+    target.focus();
+    await userEvent.keyboard("{Enter}");
+    if (sent) await screen.findByText("Username/password incorrect");
+    else await act(() => new Promise((settled) => setTimeout(settled, 0)));
+    expect(shim.requests).toHaveLength(sent);
   });
 
   it.each<[string, FakeAnswer]>([

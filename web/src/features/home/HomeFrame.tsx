@@ -1,10 +1,10 @@
 import { useEffect } from "react";
-import { Outlet, useNavigate } from "react-router-dom";
+import { Outlet, useLocation, useNavigate } from "react-router-dom";
 import { useAppState } from "../../app/AppState";
 import { Logo } from "../../components/Logo";
 import { getUser, notifyHost } from "../../host/bridge";
 import { paths } from "../../paths";
-import { HomeMenu } from "./HomeMenu";
+import { HomeMenu, menuEntries } from "./HomeMenu";
 import { ScoreWaitingNotice } from "./ScoreWaitingNotice";
 import { useHeldRunNews } from "./useHeldRunNews";
 import { useOutboxNews } from "./useOutboxNews";
@@ -17,6 +17,9 @@ import "./home.css";
  */
 export function HomeFrame() {
   const navigate = useNavigate();
+  const { pathname } = useLocation();
+  // The window shows the logo, not a title: the page's heading is for screen readers.
+  const heading = menuEntries.find((entry) => entry.to === pathname)?.label;
   const { appState } = useAppState();
   const scoreWaiting = useOutboxNews();
   useHeldRunNews();
@@ -34,6 +37,7 @@ export function HomeFrame() {
 
   return (
     <div className="home" data-drag-region="">
+      {heading && <h1 className="visually-hidden">{heading}</h1>}
       <Logo big appStarted={appState.appStarted} />
       <HomeMenu />
       <div className="home__page" data-drag-region="">

@@ -2,6 +2,7 @@ import { Award, Layers2, User, type LucideIcon } from "lucide-react";
 import { NavLink } from "react-router-dom";
 import { paths } from "../../paths";
 import { openPlayPage } from "../../app/openPlayPage";
+import { useFocusReturn } from "../../app/useFocusReturn";
 
 interface MenuEntry {
   label: string;
@@ -12,19 +13,25 @@ interface MenuEntry {
   leadingSpaces: number;
 }
 
-const entries: readonly MenuEntry[] = [
+export const menuEntries: readonly MenuEntry[] = [
   { label: "Profile", to: paths.home, Icon: User, iconSize: 22, leadingSpaces: 7 },
   { label: "Achievements", to: paths.achievements, Icon: Award, iconSize: 23, leadingSpaces: 6 },
   { label: "Leaderboard", to: paths.leaderboard, Icon: Layers2, iconSize: 23, leadingSpaces: 6 },
 ];
 
 export function HomeMenu() {
+  const play = useFocusReturn<HTMLButtonElement>(paths.play);
   return (
     <nav className="home-menu selectDisable" data-drag-region="">
-      <button className="home-menu__play" type="button" onClick={() => openPlayPage(paths.play)}>
+      <button
+        ref={play}
+        className="home-menu__play"
+        type="button"
+        onClick={() => openPlayPage(paths.play)}
+      >
         Play
       </button>
-      {entries.map(({ label, to, Icon, iconSize, leadingSpaces }) => (
+      {menuEntries.map(({ label, to, Icon, iconSize, leadingSpaces }) => (
         <NavLink
           key={to}
           to={to}

@@ -30,6 +30,9 @@ describe("the profile's standing", () => {
   ])("shows %s", async (_case, answer, [games, best, rank]) => {
     const shim = installHostShim(() => answer, { username: "a/da", topScore: 640 });
     render(<ProfilePage />);
+    // Nothing, not even the host's part, before both answers are in.
+    expect(screen.getByRole("status").textContent).toBe("Loading…");
+    expect(screen.queryByText("Username :")).toBeNull();
     await screen.findByText("Games played :");
     expect([valueOf("Games played :"), valueOf("Verified best :"), valueOf("Rank :")]).toEqual([
       games,
@@ -37,6 +40,10 @@ describe("the profile's standing", () => {
       rank,
     ]);
     expect(shim.requests[0].url).toBe("http://backend.test/users/a%2Fda/profile");
+    // Without a game played the page says how to start one.
+    expect(
+      screen.queryByText("No games played yet. Press Play to start your first.") !== null,
+    ).toBe(games === "0");
   });
 
   it.each<[string, unknown, string[]]>([

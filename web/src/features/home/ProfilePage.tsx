@@ -2,9 +2,11 @@ import { useEffect, useState } from "react";
 import { getProfile } from "../../api/backend";
 import { readProfile, type HeldRun, type Profile } from "../../api/standing";
 import { useBackendData } from "../../api/useBackendData";
-import { AccountSection } from "./account/AccountSection";
+import { EmptyLine } from "../../components/EmptyLine";
+import { Loading } from "../../components/Loading";
 import { getUser, type HostResponse, type User } from "../../host/bridge";
 import { messages } from "../../messages";
+import { AccountSection } from "./account/AccountSection";
 
 type Shown = Pick<User, "username" | "email" | "topScore">;
 
@@ -76,6 +78,7 @@ export function ProfilePage() {
   const [user, setUser] = useState<Shown>({ username: "", email: "", topScore: 0 });
   // The standing comes from the server; without it the page shows what the host holds.
   const [profile] = useBackendData(profileOfTheSignedInUser, readProfile);
+  const [userRead, setUserRead] = useState(false);
 
   useEffect(() => {
     getUser()
@@ -87,8 +90,13 @@ export function ProfilePage() {
             topScore: answer.topScore ?? 0,
           });
       })
-      .catch(() => undefined);
+      .catch(() => undefined)
+      .finally(() => setUserRead(true));
   }, []);
+
+  // Drawn whole once the host and the server have answered: no empty rows first, and nothing
+  // below moves as the answers come in.
+  if (!userRead || profile.state === "loading") return <Loading />;
 
   return (
     <div className="profile selectDisable">
@@ -111,6 +119,7 @@ export function ProfilePage() {
             }
           />
           {profile.data.heldRuns.length > 0 && <HeldRuns runs={profile.data.heldRuns} />}
+          {profile.data.gamesPlayed === 0 && <EmptyLine text={messages.empty.games} />}
         </>
       )}
       <div className="profile__row" />

@@ -30,16 +30,28 @@ describe("the leaderboard", () => {
     expect(rows()[0].classList.contains("gradient-dashed-border")).toBe(true);
   });
 
-  it("shows only the header after an empty list", async () => {
+  it("after an empty list says nobody is on the board yet, with no headings over nothing", async () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
     const shim = installHostShim(() => ({ status: 200, body: [] }));
     render(<LeaderboardPage />);
-    await screen.findByText("Top score");
+    await screen.findByText("Nobody is on the board yet. Play a game to be the first.");
     // The board and the player's own standing.
     await waitFor(() => expect(shim.requests).toHaveLength(2));
     await act(() => new Promise((settled) => setTimeout(settled, 0)));
     expect(rows()).toHaveLength(0);
+    expect(screen.queryByText("Top score")).toBeNull();
     expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("shows neither headings nor an empty-board line while the board is on its way", async () => {
+    installHostShim(() => ({ status: 200, body: [{ username: "ann", topScore: 5 }] }));
+    render(<LeaderboardPage />);
+    expect(screen.getByRole("status").textContent).toBe("Loading…");
+    expect(screen.queryByText("Top score")).toBeNull();
+    expect(screen.queryByText(/Nobody is on the board/)).toBeNull();
+    await waitFor(() => expect(rows()).toHaveLength(1));
+    expect(screen.getByText("Top score")).toBeTruthy();
+    expect(screen.queryByRole("status")).toBeNull();
   });
 
   it.each<[string, () => FakeAnswer]>([

@@ -2,7 +2,9 @@ import { useEffect, useState } from "react";
 import { getRank, getUsers, type LeaderboardEntry } from "../../api/backend";
 import { readStanding } from "../../api/standing";
 import { useBackendData } from "../../api/useBackendData";
+import { EmptyLine } from "../../components/EmptyLine";
 import { LoadFailed } from "../../components/LoadFailed";
+import { Loading } from "../../components/Loading";
 import { getUser, type HostResponse } from "../../host/bridge";
 import { messages } from "../../messages";
 import { LeaderboardRow } from "./LeaderboardRow";
@@ -53,25 +55,33 @@ export function LeaderboardPage() {
         );
 
   return (
-    <div className="leaderboard">
-      <div className="leaderboard__header selectDisable">
-        <span>Username</span>
-        <span>Top score</span>
-      </div>
+    <div className="leaderboard" aria-busy={board.state === "loading"}>
+      {board.state === "loading" && <Loading />}
+      {board.state === "loaded" && entries.length === 0 && (
+        <EmptyLine text={messages.empty.board} />
+      )}
+      {(entries.length > 0 || board.state === "failed") && (
+        <div className="leaderboard__header selectDisable">
+          <span>Username</span>
+          <span>Top score</span>
+        </div>
+      )}
       {board.state === "failed" && (
         <LoadFailed message={messages.loading.leaderboardFailed} onRetry={retry} />
       )}
-      <div className="leaderboard__rows">
-        {entries.map(({ username, topScore }, index) => (
-          <LeaderboardRow
-            key={username}
-            classement={index + 1}
-            username={username}
-            topScore={topScore}
-            own={username === ownName}
-          />
-        ))}
-      </div>
+      {entries.length > 0 && (
+        <div className="leaderboard__rows">
+          {entries.map(({ username, topScore }, index) => (
+            <LeaderboardRow
+              key={username}
+              classement={index + 1}
+              username={username}
+              topScore={topScore}
+              own={username === ownName}
+            />
+          ))}
+        </div>
+      )}
       {board.state === "loaded" && !ownOnBoard && nearOwn.length > 0 && (
         <section className="leaderboard__own" aria-label={messages.standing.yourPlace}>
           <span className="leaderboard__own-heading selectDisable">

@@ -1,6 +1,7 @@
 import { messages } from "../../messages";
 import { watchPath } from "../../paths";
 import { openPlayPage } from "../../app/openPlayPage";
+import { useFocusReturn } from "../../app/useFocusReturn";
 import { rankRowClass } from "./rankStyle";
 
 interface LeaderboardRowProps {
@@ -17,6 +18,7 @@ interface LeaderboardRowProps {
  */
 export function LeaderboardRow({ classement, username, topScore, own }: LeaderboardRowProps) {
   const classes = [rankRowClass(classement), own ? "leaderboard-row--own" : "", "selectDisable"];
+  const watch = useFocusReturn<HTMLAnchorElement>(watchPath(username));
   return (
     <div
       className={classes.filter(Boolean).join(" ")}
@@ -30,6 +32,7 @@ export function LeaderboardRow({ classement, username, topScore, own }: Leaderbo
       <div className="leaderboard-row__end">
         <span className="leaderboard-row__score">{`${topScore} pt`}</span>
         <a
+          ref={watch}
           className="leaderboard-row__watch"
           href={watchPath(username)}
           draggable={false}
