@@ -65,7 +65,7 @@ try {
       const username = `bench${Date.now().toString(36)}${run}`;
       await page.goto(`${backend.url}/signin`);
       const fields = await page.$$("input");
-      const typed = [`${username}@example.com`, username, "pass123", "pass123"];
+      const typed = [`${username}@example.com`, username, "pass-words123", "pass-words123"];
       for (const [index, text] of typed.entries()) await fields[index].type(text);
       await page.keyboard.press("Enter");
       // The profile drawn: the home screen has sized the window, as a returning player finds it.

@@ -10,7 +10,7 @@ import { recordStandings } from "./fixtures/standings";
 // axe-core on every screen, in the desktop page set (the host shim) and in the browser edition
 // (hexbuster-server --web, its own browser host): a screen passes with no violation at all.
 const editionDir = resolve(__dirname, "../../out-browser");
-const password = "pass123";
+const password = "pass-words123";
 const player = { username: `axe${Date.now().toString(36)}`, password };
 
 interface Screen {
@@ -36,6 +36,18 @@ const screens: Screen[] = [
     path: "/signin",
     signedIn: false,
     shown: (page) => page.getByRole("button", { name: "Signin" }).waitFor(),
+  },
+  {
+    name: "forgotten password",
+    path: "/forgot-password",
+    signedIn: false,
+    shown: (page) => page.getByRole("button", { name: "Send" }).waitFor(),
+  },
+  {
+    name: "reset from the mailed link",
+    path: "/reset?token=0123456789abcdef",
+    signedIn: false,
+    shown: (page) => page.getByRole("button", { name: "Set password" }).waitFor(),
   },
   {
     name: "not found",

@@ -96,10 +96,10 @@ describe("the achievements search field", () => {
     ["loaded afresh, as after a game", true],
   ])("is 250 px wide %s", async (_case, reload) => {
     const username = freshName();
-    await seedAccount(session.backend.url, { username, password: "pass123" });
+    await seedAccount(session.backend.url, { username, password: "pass-words123" });
     const app = await session.open("/login", windowSizes.home);
     await app.page.getByLabel("Username").fill(username);
-    await app.page.getByLabel("Password").fill("pass123");
+    await app.page.getByLabel("Password").fill("pass-words123");
     await app.page.keyboard.press("Enter");
     await app.page.waitForURL("**/home");
     if (reload) await app.page.goto(`${session.site.url}/home/achievements`);

@@ -98,8 +98,8 @@ describe("the browser edition's first paint", () => {
     for (const [index, text] of [
       `${username}@example.com`,
       username,
-      "pass123",
-      "pass123",
+      "pass-words123",
+      "pass-words123",
     ].entries())
       await fields.nth(index).fill(text);
     await page.keyboard.press("Enter");

@@ -8,7 +8,7 @@ import { recordStandings } from "./fixtures/standings";
 // control, the focus shows, and it comes back to the control that left for the play page.
 const session = useAppSession();
 const stamp = Date.now().toString(36);
-const watched = { username: `seen${stamp}`, password: "pass123" };
+const watched = { username: `seen${stamp}`, password: "pass-words123" };
 
 beforeAll(() => recordStandings(session.backend, [{ ...watched, verifiedScore: 500 }]));
 
@@ -82,8 +82,8 @@ describe("the keyboard alone", () => {
     await page.keyboard.type(`${username}@example.com`);
     for (const [label, text] of [
       ["Username", username],
-      ["Password", "pass123"],
-      ["Confirm password", "pass123"],
+      ["Password", "pass-words123"],
+      ["Confirm password", "pass-words123"],
     ]) {
       await page.keyboard.press("Tab");
       expect(await focusedName(page)).toBe(label);
