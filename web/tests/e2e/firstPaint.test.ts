@@ -48,6 +48,8 @@ async function tabRecordingShifts(): Promise<Page> {
 /** Every layout shift since the document loaded, once it has shown `ready` and settled. */
 async function shiftsOf(page: Page, ready: string): Promise<string[]> {
   await page.getByText(ready, { exact: true }).first().waitFor();
+  // Settled: every answer the screen asked for is in, however late.
+  await page.waitForLoadState("networkidle");
   await page.evaluate(() => document.fonts.ready);
   await page.evaluate(
     () => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))),
@@ -104,6 +106,11 @@ describe("the browser edition's first paint", () => {
       await fields.nth(index).fill(text);
     await page.keyboard.press("Enter");
     await page.locator(".profile").waitFor();
+    // The achievements' shares answer last, as they may on a busy server: nothing may move then.
+    await page.route("**/achievements/stats", async (route) => {
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      await route.continue();
+    });
     // Each a fresh document, as after a game or a reload.
     for (const [path, ready] of [
       ["/home", "Games played :"],

@@ -28,6 +28,9 @@ export function AchievementsPage() {
   // Without the shares the cards show their tier alone.
   const [stats] = useBackendData(getAchievementStats, readShares);
   const shares = stats.state === "loaded" ? stats.data : null;
+  // The cards are drawn once both answers are in (the shares may fail): a share arriving after
+  // the cards would widen every card's end and move its texts.
+  const loading = earnedList.state === "loading" || stats.state === "loading";
   const [filters, setFilters] = useState<ReadonlySet<FilterKey>>(new Set(allFilterKeys));
   const [search, setSearch] = useState("");
   const [filtersOpen, setFiltersOpen] = useState(false);
@@ -70,13 +73,13 @@ export function AchievementsPage() {
           onToggle={toggleFilter}
         />
       </div>
-      {/* Until the earned list is in, the cards' place stays empty rather than showing all locked. */}
+      {/* Until the answers are in, the cards' place stays empty rather than showing all locked. */}
       <div
         className="achievements__cards"
         data-drag-region=""
-        aria-busy={earnedList.state === "loading"}
+        aria-busy={loading}
       >
-        {earnedList.state === "loading" ? (
+        {loading ? (
           <Loading />
         ) : (
           pageSlice(shown, currentPage).map((entry) => (
@@ -84,10 +87,10 @@ export function AchievementsPage() {
           ))
         )}
       </div>
-      {earnedList.state === "loaded" && (
+      {!loading && earnedList.state === "loaded" && (
         <Pager entryCount={shown.length} page={currentPage} onPage={setPage} />
       )}
-      {earnedList.state === "loaded" && earned.size === 0 && (
+      {!loading && earnedList.state === "loaded" && earned.size === 0 && (
         <EmptyLine text={messages.empty.achievements} />
       )}
     </div>
