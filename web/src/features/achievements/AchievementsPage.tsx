@@ -74,11 +74,7 @@ export function AchievementsPage() {
         />
       </div>
       {/* Until the answers are in, the cards' place stays empty rather than showing all locked. */}
-      <div
-        className="achievements__cards"
-        data-drag-region=""
-        aria-busy={loading}
-      >
+      <div className="achievements__cards" data-drag-region="" aria-busy={loading}>
         {loading ? (
           <Loading />
         ) : (
