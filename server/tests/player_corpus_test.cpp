@@ -24,9 +24,10 @@ namespace {
 using Json = nlohmann::json;
 using game_testing::PlayerKind;
 
-// ThreadSanitizer slows a replay more than tenfold: under it the corpus is a sample of every kind,
-// enough to take each path of the posts; the plain build and AddressSanitizer play it whole.
-#if defined(__SANITIZE_THREAD__)
+// The sanitizers slow a replay three- to more than tenfold: under them the corpus is a sample of
+// every kind, enough to take each path of the posts (what they look for); the plain build plays it
+// whole, which is what the counts of held and public games are about.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr int games_per_kind = 4;
 #else
 constexpr int games_per_kind = 40;
