@@ -35,7 +35,8 @@ bool board_shows(int port, const std::string& name, std::uint32_t score) {
 // GET /users/{name}/rank puts the player first with that score.
 bool ranks_first(int port, const std::string& name, std::uint32_t score) {
     const auto answer = Json::parse(HttpClient(port).send("GET", "/users/" + name + "/rank").body);
-    return answer["rank"] == 1 && answer["topScore"] == score;
+    // An unranked player's answer has neither field (404 with an error).
+    return answer.value("rank", 0) == 1 && answer.value("topScore", 0U) == score;
 }
 
 class SeveralInstances : public ::testing::Test {

@@ -127,15 +127,16 @@ TEST_P(FetchRetryAfter, ReachesThePageInSeconds) {
 }
 
 // A date is read against the clock when the answer arrives, a second or so after the server wrote
-// it: the date cases allow for that.
+// it, and in whole seconds of a coarser clock than the stand-in's (time() may still show the
+// second before the one the stand-in wrote from): the date cases allow a second either way.
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetchRetryAfter,
     testing::Values(
         RetryAfterCase{"throttled_seconds", "/retry-after/429/seconds/30", 30, 30},
         RetryAfterCase{"busy_one_second", "/retry-after/503/seconds/1", 1, 1},
         RetryAfterCase{"busy_an_hour", "/retry-after/503/seconds/3600", 3600, 3600},
-        RetryAfterCase{"throttled_until_a_date", "/retry-after/429/date/120", 100, 120},
-        RetryAfterCase{"busy_until_a_date", "/retry-after/503/date/7200", 7180, 7200},
+        RetryAfterCase{"throttled_until_a_date", "/retry-after/429/date/120", 100, 121},
+        RetryAfterCase{"busy_until_a_date", "/retry-after/503/date/7200", 7180, 7201},
         RetryAfterCase{"without_the_header", "/retry-after/503/none", std::nullopt},
         RetryAfterCase{"zero_asks_for_no_wait", "/retry-after/429/seconds/0", std::nullopt},
         RetryAfterCase{"a_past_date_asks_for_no_wait", "/retry-after/503/date/-60", std::nullopt},
