@@ -207,9 +207,12 @@ TEST_P(PlayedLive, ARecordingThatDiffersFromItsCheckpointsIsRefused) {
         std::function<std::string(const game_testing::PlayedGame&)> last;
     };
     const std::vector<Case> cases{
+        // The whole game's frames: longer than every checkpoint the page sent (each stops before
+        // the token still growing), whatever the seed.
         {"a prefix with another digest",
          [](const game_testing::PlayedGame& game) {
-             return checkpoint_body(game.recording.size() - 8, std::string(64, '0'));
+             return checkpoint_body(game.recording.size() - replay::checksum_size,
+                                    std::string(64, '0'));
          }},
         {"a length inside a frame",
          [](const game_testing::PlayedGame& game) {

@@ -2,9 +2,9 @@ import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { describe, it } from "vitest";
-import { useAppSession } from "./fixtures/appSession";
+import { seedAccount, useAppSession } from "./fixtures/appSession";
 import { windowSizes, type AppWindow } from "./fixtures/browser";
-import { recordStandings } from "./fixtures/standings";
+import { playVerifiedRun } from "./fixtures/verifiedRun";
 
 // Every screen at every window size of the app, written for a person to look at.
 const screenshotDir = resolve(__dirname, "../../test-results/screens");
