@@ -64,6 +64,25 @@ nlohmann::json held_runs_json(Service& service, storage::UserId user) {
     return list;
 }
 
+// The player's runs a moderator rejected or removed, newest first, with the moderator's reason.
+nlohmann::json decided_runs_json(Service& service, storage::UserId user) {
+    auto list = nlohmann::json::array();
+    const auto kept = service.store.kept_runs(user);
+    for (auto at = kept.rbegin(); at != kept.rend(); ++at) {
+        const auto& run = *at;
+        if (run.state != storage::RunState::rejected && run.state != storage::RunState::removed)
+            continue;
+        list.push_back({{"run", run.run_id},
+                        {"score", run.run.score},
+                        {"date", run.run.recorded_at},
+                        {"state", storage::run_state_name(run.state)},
+                        {"reason", run.decision_reason},
+                        {"decidedAt", run.decided_at}});
+        if (list.size() == listed_held_runs) break;
+    }
+    return list;
+}
+
 void user_profile(Service& service, const http::Request& request, const PathParameters& path,
                   http::Respond respond) {
     const auto name = accounts::username_for_lookup(path[0]);
@@ -81,8 +100,13 @@ void user_profile(Service& service, const http::Request& request, const PathPara
                           {"gamesPlayed", profile->games_played},
                           {"verifiedBest", best},
                           {"rank", rank_or_null(service.ranks.rank(account->username))}};
-    if (const auto viewer = session_of(service, request); viewer && viewer->id == account->id)
+    answer["hidden"] = !profile->hidden_at.empty();
+    if (const auto viewer = session_of(service, request); viewer && viewer->id == account->id) {
         answer["heldRuns"] = held_runs_json(service, account->id);
+        answer["decidedRuns"] = decided_runs_json(service, account->id);
+        if (!profile->hidden_at.empty())
+            answer["hiddenReason"] = profile->hidden_reason;
+    }
     respond(json_response(http::Status::ok, answer));
 }
 

@@ -246,29 +246,24 @@ constexpr std::array statements{
                   "DELETE FROM password_resets WHERE expires_at <= $1"},
     // A kept run with its recording; a list of them without (an empty text in its place).
     StatementText{Statement::kept_run, "kept_run",
-                  "SELECT "kept_runs.run_id, kept_runs.user_id, users.username, kept_runs.seed, "
-                  "kept_runs.rules_identity, kept_runs.score, kept_runs.recorded_at, kept_runs.recording, "
+                  "SELECT kept_runs.run_id, kept_runs.user_id, users.username, kept_runs.seed, "
+                  "kept_runs.rules_identity, kept_runs.score, kept_runs.recorded_at, "
+                  "kept_runs.recording, "
                   "kept_runs.state, coalesce(kept_runs.game_ms, 0), kept_runs.checkpoints, "
                   "kept_runs.signals, coalesce(kept_runs.watch_key, ''), "
                   "coalesce(kept_runs.decision_reason, ''), coalesce(kept_runs.decided_at, '') "
                   "FROM kept_runs JOIN users ON users.id = kept_runs.user_id "
                   "WHERE kept_runs.run_id = $1"},
-    StatementText{Statement::user_kept_runs, "user_kept_runs",
-                  "SELECT "kept_runs.run_id, kept_runs.user_id, users.username, kept_runs.seed, "
+    // $1: one player's (0: every player's); $2: in one state (the empty text: any).
+    StatementText{Statement::kept_runs_listed, "kept_runs_listed",
+                  "SELECT kept_runs.run_id, kept_runs.user_id, users.username, kept_runs.seed, "
                   "kept_runs.rules_identity, kept_runs.score, kept_runs.recorded_at, '', "
                   "kept_runs.state, coalesce(kept_runs.game_ms, 0), kept_runs.checkpoints, "
                   "kept_runs.signals, coalesce(kept_runs.watch_key, ''), "
                   "coalesce(kept_runs.decision_reason, ''), coalesce(kept_runs.decided_at, '') "
-                  "FROM kept_runs JOIN users ON users.id = kept_runs.user_id "
-                  "WHERE kept_runs.user_id = $1 ORDER BY kept_runs.id DESC"},
-    StatementText{Statement::review_queue, "review_queue",
-                  "SELECT "kept_runs.run_id, kept_runs.user_id, users.username, kept_runs.seed, "
-                  "kept_runs.rules_identity, kept_runs.score, kept_runs.recorded_at, '', "
-                  "kept_runs.state, coalesce(kept_runs.game_ms, 0), kept_runs.checkpoints, "
-                  "kept_runs.signals, coalesce(kept_runs.watch_key, ''), "
-                  "coalesce(kept_runs.decision_reason, ''), coalesce(kept_runs.decided_at, '') "
-                  "FROM kept_runs JOIN users ON users.id = kept_runs.user_id "
-                  "WHERE kept_runs.state = 'held' ORDER BY kept_runs.id"},
+                  "FROM kept_runs JOIN users ON users.id = kept_runs.user_id WHERE ($1 = 0 OR "
+                  "kept_runs.user_id = $1) AND ($2 = '' OR kept_runs.state = $2) "
+                  "ORDER BY kept_runs.id"},
     StatementText{Statement::set_run_state, "set_run_state",
                   "UPDATE kept_runs SET state = $2, decision_reason = $3, decided_at = $4 "
                   "WHERE run_id = $1"},

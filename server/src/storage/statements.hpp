@@ -91,8 +91,7 @@ enum class Statement {
     purge_expired_password_resets,
     // Moderation: runs kept, hidden players, the record of every action
     kept_run,
-    user_kept_runs,
-    review_queue,
+    kept_runs_listed,
     set_run_state,
     release_held_achievements,
     settle_verified_score,

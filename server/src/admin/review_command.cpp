@@ -1,0 +1,50 @@
+#include "admin/review_command.hpp"
+
+#include "admin/output.hpp"
+#include "admin/run_decision.hpp"
+
+namespace hexbuster::admin {
+namespace {
+
+int list_held_runs(const CommandLine& line) {
+    const auto queue = open_command_store(line)->review_queue();
+    if (line.json) {
+        auto list = nlohmann::json::array();
+        for (const auto& run : queue) list.push_back(kept_run_json(line, run));
+        print_json(list);
+        return done;
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& run : queue) {
+        rows.push_back({run.run_id, run.username, std::to_string(run.run.score),
+                        run.run.recorded_at, reasons_text(run.held), watch_link(line, run)});
+    }
+    print_table({"RUN", "PLAYER", "SCORE", "DATE", "HELD FOR", "WATCH"}, rows);
+    return done;
+}
+
+}  // namespace
+
+int run_review_command(const CommandLine& line) {
+    const auto& words = line.words;
+    if (words.size() == 2 && words[1] == "list") {
+        if (const auto option = unexpected_option(line, {"--public-url"}))
+            return report(bad_usage, "review list takes no " + *option);
+        return list_held_runs(line);
+    }
+    if (words.size() == 3 && words[1] == "approve") {
+        if (const auto option = unexpected_option(line, {"--reason"}))
+            return report(bad_usage, "review approve takes no " + *option);
+        return decide_run(line, words[2], storage::RunAction::approve);
+    }
+    if (words.size() == 3 && words[1] == "reject") {
+        if (const auto option = unexpected_option(line, {"--reason"}))
+            return report(bad_usage, "review reject takes no " + *option);
+        if (!line.reason || line.reason->empty())
+            return report(bad_usage, "review reject needs --reason TEXT: the player is shown it");
+        return decide_run(line, words[2], storage::RunAction::reject);
+    }
+    return report(bad_usage, "review list | review approve RUN | review reject RUN --reason TEXT");
+}
+
+}  // namespace hexbuster::admin
