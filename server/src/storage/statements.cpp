@@ -227,9 +227,9 @@ constexpr std::array statements{
     StatementText{Statement::dated_achievements, "dated_achievements",
                   "SELECT achievement, earned_at FROM achievements WHERE user_id = $1 "
                   "ORDER BY achievement"},
-    StatementText{Statement::held_run_recordings, "held_run_recordings",
-                  "SELECT run_id, seed, rules_identity, score, recorded_at, recording FROM "
-                  "kept_runs WHERE user_id = $1 AND state = 'held' ORDER BY id"},
+    StatementText{Statement::kept_run_recordings, "kept_run_recordings",
+                  "SELECT run_id, seed, rules_identity, score, recorded_at, recording, state, "
+                  "coalesce(decision_reason, '') FROM kept_runs WHERE user_id = $1 ORDER BY id"},
     StatementText{
         Statement::user_runs, "user_runs",
         "SELECT issued_at, spent_score, game_ms FROM runs WHERE user_id = $1 ORDER BY id"},

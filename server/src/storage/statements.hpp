@@ -82,7 +82,7 @@ enum class Statement {
     // The player's export
     account_by_id,
     dated_achievements,
-    held_run_recordings,
+    kept_run_recordings,
     user_runs,
     // Password reset links
     insert_password_reset,
