@@ -253,10 +253,12 @@ const std::vector<Step> steps{
      {{"Bob", "bob@example.org", "2026-01-02T00:00:00Z", "700", "500", "1"}}},
     {Statement::account_by_id, {9}, {}},
     {Statement::dated_achievements, {3}, {{"2", any_text}, {"5", any_text}}},
-    {Statement::held_run_recordings,
+    {Statement::kept_run_recordings,
      {3},
-     {{"run-4", "4", "rules-1", "650", "2026-01-05T00:00:00Z", "recording-4"},
-      {"run-5", "5", "rules-1", "640", "2026-01-06T00:00:00Z", "recording-5"}}},
+     {{"pub-2", "43", "rules-2", "500", "2026-01-04T00:00:00Z", "recording-2", "public", ""},
+      {"pub-3", "44", "rules-2", "500", "2026-01-05T00:00:00Z", "recording-3", "public", ""},
+      {"run-4", "4", "rules-1", "650", "2026-01-05T00:00:00Z", "recording-4", "held", ""},
+      {"run-5", "5", "rules-1", "640", "2026-01-06T00:00:00Z", "recording-5", "held", ""}}},
     // Kept runs as a moderator sees them: one with its recording, lists (by player, by state)
     // without, oldest first.
     {Statement::kept_run,

@@ -255,11 +255,13 @@ std::optional<PlayerData> SqlStore::player_data(UserId user, std::int64_t now,
         }
         const auto best = connection->run(Statement::best_run, {user});
         if (!best.empty()) data.best_run = recorded_run(best, 0, 0);
-        const auto held = connection->run(Statement::held_run_recordings, {user});
-        for (std::size_t row = 0; row < held.size(); ++row) {
-            data.held_runs.push_back(
-                {recorded_run(held, row, 1),
-                 held_reasons(connection->run(Statement::held_reasons, {held.text(row, 0)}), 0)});
+        const auto kept = connection->run(Statement::kept_run_recordings, {user});
+        for (std::size_t row = 0; row < kept.size(); ++row) {
+            data.kept_runs.push_back(
+                {recorded_run(kept, row, 1),
+                 run_state_named(kept.text(row, 6)).value_or(RunState::held),
+                 held_reasons(connection->run(Statement::held_reasons, {kept.text(row, 0)}), 0),
+                 kept.text(row, 7)});
         }
         const auto runs = connection->run(Statement::user_runs, {user});
         for (std::size_t row = 0; row < runs.size(); ++row) {

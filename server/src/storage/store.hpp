@@ -309,9 +309,11 @@ struct PlayerData {
         int id = 0;
         std::optional<std::string> earned_at;  // ISO 8601 UTC; unknown for older ones
     };
-    struct HeldRecording {
+    struct KeptRecording {
         BestRun run;  // its score and recording as a best run has them
+        RunState state = RunState::held;
         std::vector<HeldReason> held;
+        std::string decision_reason;  // a moderator's, for a rejected or removed run
     };
     struct Ticket {
         std::int64_t issued_at = 0;  // Unix seconds
@@ -326,7 +328,7 @@ struct PlayerData {
     std::uint64_t games_played = 0;
     std::vector<Achievement> achievements;
     std::optional<BestRun> best_run;
-    std::vector<HeldRecording> held_runs;
+    std::vector<KeptRecording> kept_runs;  // every state, oldest first
     std::vector<Ticket> runs;  // tickets kept (the unexpired ones and spent runs)
     std::vector<SessionSummary> sessions;
 };
