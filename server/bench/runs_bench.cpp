@@ -138,7 +138,7 @@ void kept_run_bytes(const TestDatabase& database, double seconds_played) {
                        "FROM kept_runs",
                        -1, &raw_statement, nullptr);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw_statement,
-                                                                           sqlite3_finalize);
+                                                                          sqlite3_finalize);
     if (sqlite3_step(statement.get()) != SQLITE_ROW) return;
     const auto runs = sqlite3_column_int64(statement.get(), 0);
     const double recording = sqlite3_column_double(statement.get(), 1);

@@ -60,7 +60,8 @@ TEST_P(KeptRunsMigration, BestAndHeldRunsBecomeKeptRunsAndNothingIsLost) {
     }
     std::unique_ptr<storage::Database> opened;  // migrates to the newest version
     if (sqlite)
-        opened = std::make_unique<storage::SqliteDatabase>(database->sqlite_file(), ascii_lowercase);
+        opened =
+            std::make_unique<storage::SqliteDatabase>(database->sqlite_file(), ascii_lowercase);
     else
         opened = std::make_unique<storage::PgDatabase>(database->url(), 2, ascii_lowercase);
     storage::SqlStore store(std::move(opened));
@@ -85,8 +86,9 @@ TEST_P(KeptRunsMigration, BestAndHeldRunsBecomeKeptRunsAndNothingIsLost) {
     EXPECT_EQ(approved.achievements_released, std::vector<int>{3});
     EXPECT_EQ(store.board_score("Alice"), 950U);
     EXPECT_EQ(store.achievement_counts().earned[2], 1U);
-    EXPECT_EQ(store.decide_run(kept[1].run_id, storage::RunAction::remove,
-                               {"ops", "2027-01-01T00:01:00Z", "cheat"})
+    EXPECT_EQ(store
+                  .decide_run(kept[1].run_id, storage::RunAction::remove,
+                              {"ops", "2027-01-01T00:01:00Z", "cheat"})
                   .verdict,
               storage::ModerationVerdict::done);
     EXPECT_EQ(store.board_score("Alice"), 950U) << "the approved run is the best";

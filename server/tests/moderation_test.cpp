@@ -68,7 +68,8 @@ class Moderation : public RunningServer {
     bool board_is(const Json& expected) { return get("/users") == expected; }
 };
 
-// The path and query of a watch link ("…/play/index.html?run=…&key=…") as GET /runs/{id} takes them.
+// The path and query of a watch link ("…/play/index.html?run=…&key=…") as GET /runs/{id} takes
+// them.
 std::string run_path_of(const std::string& watch_link) {
     const auto run = watch_link.find("?run=");
     const auto key = watch_link.find("&key=");

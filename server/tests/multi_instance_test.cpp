@@ -90,22 +90,23 @@ TEST_F(SeveralInstances, AModeratorsActionReachesEveryInstance) {
     const auto& next = one.game.score >= two.game.score ? two : one;
     ASSERT_TRUE(eventually([&] { return ranks_first(second_->port(), "alice", best.game.score); }));
 
-    const auto removed = run_admin({"runs", "remove", best.ticket.run, "--reason", "cheat",
-                                    "--database", database_->url()});
+    const auto removed = run_admin(
+        {"runs", "remove", best.ticket.run, "--reason", "cheat", "--database", database_->url()});
     ASSERT_EQ(removed.status, 0) << removed.errors;
     for (const int port : {first_->port(), second_->port()}) {
         EXPECT_TRUE(eventually([&] { return board_shows(port, "alice", next.game.score); }));
         EXPECT_TRUE(eventually([&] { return ranks_first(port, "alice", next.game.score); }));
     }
 
-    ASSERT_EQ(run_admin({"player", "hide", "alice", "--reason", "abuse", "--database",
-                         database_->url()})
-                  .status,
-              0);
-    EXPECT_TRUE(eventually(
-        [&] { return HttpClient(second_->port()).send("GET", "/users").body == "[]"; }));
+    ASSERT_EQ(
+        run_admin({"player", "hide", "alice", "--reason", "abuse", "--database", database_->url()})
+            .status,
+        0);
+    EXPECT_TRUE(
+        eventually([&] { return HttpClient(second_->port()).send("GET", "/users").body == "[]"; }));
     EXPECT_TRUE(eventually([&] {
-        return Json::parse(HttpClient(second_->port()).send("GET", "/users/alice/rank").body)["rank"]
+        return Json::parse(
+                   HttpClient(second_->port()).send("GET", "/users/alice/rank").body)["rank"]
             .is_null();
     }));
 }

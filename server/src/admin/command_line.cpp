@@ -13,8 +13,8 @@
 namespace hexbuster::admin {
 namespace {
 
-const std::set<std::string> options_with_values{"--database", "--public-url", "--actor",
-                                                "--reason", "--since"};
+const std::set<std::string> options_with_values{"--database", "--public-url", "--actor", "--reason",
+                                                "--since"};
 const std::set<std::string> flags{"--json", "--help", "-h"};
 
 std::string operating_system_user() {
@@ -33,27 +33,34 @@ std::variant<CommandLine, std::string> read_command_line(const std::vector<std::
         const auto& argument = arguments[index];
         if (flags.contains(argument)) {
             line.given.insert(argument);
-            if (argument == "--json") line.json = true;
-            else line.help = true;
+            if (argument == "--json")
+                line.json = true;
+            else
+                line.help = true;
             continue;
         }
         if (options_with_values.contains(argument)) {
             if (index + 1 == arguments.size()) return argument + " needs a value";
             line.given.insert(argument);
             const auto& value = arguments[++index];
-            if (argument == "--database") database = value;
-            else if (argument == "--public-url") public_url = value;
-            else if (argument == "--actor") actor = value;
-            else if (argument == "--reason") line.reason = value;
-            else line.since = value;
+            if (argument == "--database")
+                database = value;
+            else if (argument == "--public-url")
+                public_url = value;
+            else if (argument == "--actor")
+                actor = value;
+            else if (argument == "--reason")
+                line.reason = value;
+            else
+                line.since = value;
             continue;
         }
         if (argument.starts_with("--")) return "unknown option " + argument;
         line.words.push_back(argument);
     }
-    line.database_url = database ? *database
-                                 : environment("HEXBUSTER_DATABASE").value_or(
-                                       config::default_database_url());
+    line.database_url =
+        database ? *database
+                 : environment("HEXBUSTER_DATABASE").value_or(config::default_database_url());
     line.public_url = public_url ? *public_url : environment("HEXBUSTER_PUBLIC_URL").value_or("");
     while (line.public_url.ends_with('/')) line.public_url.pop_back();
     line.actor = actor ? *actor : operating_system_user();

@@ -22,7 +22,8 @@ void print_table(const std::vector<std::string>& headers,
         std::string line;
         for (std::size_t column = 0; column < cells.size(); ++column) {
             line += cells[column];
-            if (column + 1 < cells.size()) line.append(widths[column] - cells[column].size() + 2, ' ');
+            if (column + 1 < cells.size())
+                line.append(widths[column] - cells[column].size() + 2, ' ');
         }
         std::puts(line.c_str());
     };
@@ -40,7 +41,8 @@ std::string watch_link(const CommandLine& line, const storage::KeptRun& run) {
 
 nlohmann::json kept_run_json(const CommandLine& line, const storage::KeptRun& run) {
     auto held = nlohmann::json::array();
-    for (const auto& reason : run.held) held.push_back({{"code", reason.code}, {"detail", reason.detail}});
+    for (const auto& reason : run.held)
+        held.push_back({{"code", reason.code}, {"detail", reason.detail}});
     return {{"run", run.run_id},
             {"player", run.username},
             {"score", run.run.score},

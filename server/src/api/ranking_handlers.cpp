@@ -104,8 +104,7 @@ void user_profile(Service& service, const http::Request& request, const PathPara
     if (const auto viewer = session_of(service, request); viewer && viewer->id == account->id) {
         answer["heldRuns"] = held_runs_json(service, account->id);
         answer["decidedRuns"] = decided_runs_json(service, account->id);
-        if (!profile->hidden_at.empty())
-            answer["hiddenReason"] = profile->hidden_reason;
+        if (!profile->hidden_at.empty()) answer["hiddenReason"] = profile->hidden_reason;
     }
     respond(json_response(http::Status::ok, answer));
 }

@@ -12,9 +12,9 @@ namespace hexbuster::api {
 namespace {
 
 nlohmann::json watched(const std::string& username, const storage::BestRun& run) {
-    return {{"username", username},          {"seed", std::to_string(run.seed)},
-            {"rules", run.rules_identity},   {"score", run.score},
-            {"date", run.recorded_at},       {"recording", run.recording}};
+    return {{"username", username},        {"seed", std::to_string(run.seed)},
+            {"rules", run.rules_identity}, {"score", run.score},
+            {"date", run.recorded_at},     {"recording", run.recording}};
 }
 
 // Compared in constant time: how long a wrong key takes tells nothing of the right one.

@@ -1,7 +1,7 @@
 #pragma once
-// Every verified best score of a player on the boards (not hidden) in memory, ordered as the board orders them (best first, ties by
-// user name in byte order), so that a player's rank and neighbours cost O(log n), not a count
-// over the table per request.
+// Every verified best score of a player on the boards (not hidden) in memory, ordered as the board
+// orders them (best first, ties by user name in byte order), so that a player's rank and neighbours
+// cost O(log n), not a count over the table per request.
 
 #include <cstdint>
 #include <ext/pb_ds/assoc_container.hpp>

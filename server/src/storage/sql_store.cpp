@@ -305,8 +305,8 @@ std::vector<std::string> SqlStore::delete_account(UserId user, std::string_view 
         for (const auto statement :
              {Statement::drop_password_resets, Statement::delete_user_achievements,
               Statement::delete_user_held_reasons, Statement::delete_user_kept_runs,
-              Statement::delete_user_runs,
-              Statement::delete_user_collisions, Statement::delete_user})
+              Statement::delete_user_runs, Statement::delete_user_collisions,
+              Statement::delete_user})
             connection->run(statement, {user});
         return closed;
     });
@@ -507,8 +507,9 @@ std::optional<BestRun> SqlStore::best_run(UserId user) {
 std::optional<Profile> SqlStore::profile(UserId user) {
     const auto found = read(Statement::profile, {user});
     if (found.empty()) return std::nullopt;
-    Profile result{found.text(0, 0), static_cast<std::uint64_t>(found.integer(0, 1)), std::nullopt,
-                   found.text(0, 3), found.text(0, 4), found.text(0, 5)};
+    Profile result{found.text(0, 0), static_cast<std::uint64_t>(found.integer(0, 1)),
+                   std::nullopt,     found.text(0, 3),
+                   found.text(0, 4), found.text(0, 5)};
     if (!found.is_null(0, 2))
         result.verified_score = static_cast<std::uint32_t>(found.integer(0, 2));
     return result;
@@ -555,7 +556,9 @@ std::vector<KeptRun> SqlStore::kept_runs(UserId user) {
 std::vector<KeptRun> SqlStore::review_queue() {
     const auto connection = database_->reader();
     return in_transaction(*connection, Transaction::snapshot, [&] {
-        return kept_runs_of(*connection, connection->run(Statement::kept_runs_listed, {std::int64_t{0}, run_state_name(RunState::held)}));
+        return kept_runs_of(*connection,
+                            connection->run(Statement::kept_runs_listed,
+                                            {std::int64_t{0}, run_state_name(RunState::held)}));
     });
 }
 
@@ -578,16 +581,16 @@ ModerationOutcome SqlStore::decide_run(std::string_view run_id, RunAction action
         connection->run(Statement::set_run_state,
                         {run_id, run_state_name(decided), acting.reason, acting.acted_at});
         if (decided == RunState::public_run) {
-            outcome.achievements_released = achievement_ids(
-                connection->run(Statement::release_held_achievements, {run_id}));
+            outcome.achievements_released =
+                achievement_ids(connection->run(Statement::release_held_achievements, {run_id}));
             const auto kept = static_cast<std::int64_t>(public_runs_kept);
             connection->run(Statement::prune_kept_reasons, {user, kept});
             connection->run(Statement::prune_kept_runs, {user, kept});
         }
         connection->run(Statement::settle_verified_score, {user});
-        connection->run(Statement::record_moderation, {acting.acted_at, acting.actor,
-                                                       action_name(action), user, run_id,
-                                                       acting.reason});
+        connection->run(
+            Statement::record_moderation,
+            {acting.acted_at, acting.actor, action_name(action), user, run_id, acting.reason});
         return outcome;
     });
 }
@@ -607,9 +610,9 @@ ModerationOutcome SqlStore::moderate_player(UserId user, PlayerAction action,
             connection->run(Statement::hide_user, {user, acting.acted_at, acting.reason});
         else
             connection->run(Statement::unhide_user, {user});
-        connection->run(Statement::record_moderation, {acting.acted_at, acting.actor,
-                                                       std::string_view(hide ? "hide" : "unhide"), user, "",
-                                                       acting.reason});
+        connection->run(Statement::record_moderation,
+                        {acting.acted_at, acting.actor, std::string_view(hide ? "hide" : "unhide"),
+                         user, "", acting.reason});
         return {ModerationVerdict::done,
                 connection->run(Statement::account_by_id, {user}).text(0, 0),
                 {}};

@@ -66,8 +66,7 @@ class SqlStore final : public Store {
                                       const Acting& acting) override;
     std::vector<ModerationRecord> moderation_log(std::string_view since) override;
     std::int64_t last_moderation() override;
-    std::vector<std::pair<std::int64_t, std::string>> moderated_since(
-        std::int64_t number) override;
+    std::vector<std::pair<std::int64_t, std::string>> moderated_since(std::int64_t number) override;
     std::optional<std::uint32_t> board_score(std::string_view username) override;
     void ping() override;
     std::vector<NameCollision> username_collisions() override;

@@ -329,7 +329,7 @@ struct PlayerData {
     std::vector<Achievement> achievements;
     std::optional<BestRun> best_run;
     std::vector<KeptRecording> kept_runs;  // every state, oldest first
-    std::vector<Ticket> runs;  // tickets kept (the unexpired ones and spent runs)
+    std::vector<Ticket> runs;              // tickets kept (the unexpired ones and spent runs)
     std::vector<SessionSummary> sessions;
 };
 
@@ -448,7 +448,8 @@ class Store {
     // The latest recorded action's number (0 without one), and the players acted on after one:
     // (number, user name) in order. How a server learns of a moderator's tool in another process.
     virtual std::int64_t last_moderation() = 0;
-    virtual std::vector<std::pair<std::int64_t, std::string>> moderated_since(std::int64_t number) = 0;
+    virtual std::vector<std::pair<std::int64_t, std::string>> moderated_since(
+        std::int64_t number) = 0;
     // The player's score on the boards: nothing without a public run, or while hidden.
     virtual std::optional<std::uint32_t> board_score(std::string_view username) = 0;
     // Throws unless the database answers a trivial query.

@@ -19,8 +19,10 @@ namespace {
 std::string quoted(const std::string& text) {
     std::string word = "'";
     for (const char c : text) {
-        if (c == '\'') word += "'\\''";
-        else word += c;
+        if (c == '\'')
+            word += "'\\''";
+        else
+            word += c;
     }
     return word + "'";
 }
