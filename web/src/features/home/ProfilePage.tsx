@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { getProfile } from "../../api/backend";
-import { readProfile, type HeldRun, type Profile } from "../../api/standing";
+import { readProfile, type DecidedRun, type HeldRun, type Profile } from "../../api/standing";
 import { useBackendData } from "../../api/useBackendData";
 import { EmptyLine } from "../../components/EmptyLine";
 import { Loading } from "../../components/Loading";
@@ -74,6 +74,22 @@ function HeldRuns({ runs }: { runs: HeldRun[] }) {
   );
 }
 
+/** The player's runs a moderator rejected or removed, newest first, each with the reason. */
+function DecidedRuns({ runs }: { runs: DecidedRun[] }) {
+  const hidden = runs.length - heldRunsShown;
+  return (
+    <div className="profile__row profile__held" role="group">
+      <b>{messages.moderation.decidedLabel}</b>
+      <ul className="profile__held-runs">
+        {runs.slice(0, heldRunsShown).map((run, index) => (
+          <li key={index}>{messages.moderation.decided(scoreOnDay(run), run.state, run.reason)}</li>
+        ))}
+        {hidden > 0 && <li className="profile__held-more">{messages.review.more(hidden)}</li>}
+      </ul>
+    </div>
+  );
+}
+
 export function ProfilePage() {
   const [user, setUser] = useState<Shown>({ username: "", email: "", topScore: 0 });
   // The standing comes from the server; without it the page shows what the host holds.
@@ -118,7 +134,14 @@ export function ProfilePage() {
                 : messages.standing.rankOf(profile.data.rank)
             }
           />
+          {profile.data.hidden && (
+            <ProfileRow
+              label={messages.moderation.hiddenLabel}
+              value={messages.moderation.hidden(profile.data.hiddenReason)}
+            />
+          )}
           {profile.data.heldRuns.length > 0 && <HeldRuns runs={profile.data.heldRuns} />}
+          {profile.data.decidedRuns.length > 0 && <DecidedRuns runs={profile.data.decidedRuns} />}
           {profile.data.gamesPlayed === 0 && <EmptyLine text={messages.empty.games} />}
         </>
       )}
