@@ -55,7 +55,7 @@ class Moderation : public RunningServer {
     }
 
     Json admin_json(std::vector<std::string> arguments) {
-        arguments.push_back("--json");
+        arguments.emplace_back("--json");
         const auto answer = admin(std::move(arguments));
         EXPECT_EQ(answer.status, 0) << answer.errors;
         return Json::parse(answer.output, nullptr, false);

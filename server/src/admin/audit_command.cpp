@@ -41,6 +41,7 @@ int run_audit_command(const CommandLine& line) {
         return done;
     }
     std::vector<std::vector<std::string>> rows;
+    rows.reserve(records.size());
     for (const auto& record : records) {
         rows.push_back({record.acted_at, record.actor, record.action, player(record),
                         record.run_id.empty() ? "-" : record.run_id,

@@ -15,6 +15,7 @@ int list_held_runs(const CommandLine& line) {
         return done;
     }
     std::vector<std::vector<std::string>> rows;
+    rows.reserve(queue.size());
     for (const auto& run : queue) {
         rows.push_back({run.run_id, run.username, std::to_string(run.run.score),
                         run.run.recorded_at, reasons_text(run.held), watch_link(line, run)});

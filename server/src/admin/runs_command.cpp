@@ -20,6 +20,7 @@ int list_kept_runs(const CommandLine& line, const std::string& typed) {
         return done;
     }
     std::vector<std::vector<std::string>> rows;
+    rows.reserve(runs.size());
     for (const auto& run : runs) {
         rows.push_back({run.run_id, std::to_string(run.run.score), run.run.recorded_at,
                         std::string(storage::run_state_name(run.state)),

@@ -1,5 +1,6 @@
 #include "api/ranking_handlers.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "accounts/account_rules.hpp"
@@ -67,9 +68,7 @@ nlohmann::json held_runs_json(Service& service, storage::UserId user) {
 // The player's runs a moderator rejected or removed, newest first, with the moderator's reason.
 nlohmann::json decided_runs_json(Service& service, storage::UserId user) {
     auto list = nlohmann::json::array();
-    const auto kept = service.store.kept_runs(user);
-    for (auto at = kept.rbegin(); at != kept.rend(); ++at) {
-        const auto& run = *at;
+    for (const auto& run : service.store.kept_runs(user)) {
         if (run.state != storage::RunState::rejected && run.state != storage::RunState::removed)
             continue;
         list.push_back({{"run", run.run_id},
@@ -78,8 +77,11 @@ nlohmann::json decided_runs_json(Service& service, storage::UserId user) {
                         {"state", storage::run_state_name(run.state)},
                         {"reason", run.decision_reason},
                         {"decidedAt", run.decided_at}});
-        if (list.size() == listed_held_runs) break;
     }
+    // Kept oldest first: the newest first here, as many as the held runs.
+    std::reverse(list.begin(), list.end());
+    if (list.size() > listed_held_runs)
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(listed_held_runs), list.end());
     return list;
 }
 
