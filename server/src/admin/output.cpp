@@ -57,11 +57,34 @@ nlohmann::json kept_run_json(const CommandLine& line, const storage::KeptRun& ru
             {"watch", watch_link(line, run)}};
 }
 
+namespace {
+
+// "code: detail; code: detail"
 std::string reasons_text(const std::vector<storage::HeldReason>& held) {
     std::string text;
     for (const auto& reason : held)
         text += (text.empty() ? "" : "; ") + reason.code + ": " + reason.detail;
     return text.empty() ? "-" : text;
+}
+
+}  // namespace
+
+void print_kept_runs(const CommandLine& line, const std::vector<storage::KeptRun>& runs) {
+    if (line.json) {
+        auto list = nlohmann::json::array();
+        for (const auto& run : runs) list.push_back(kept_run_json(line, run));
+        print_json(list);
+        return;
+    }
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(runs.size());
+    for (const auto& run : runs) {
+        rows.push_back({run.run_id, run.username, std::to_string(run.run.score),
+                        run.run.recorded_at, std::string(storage::run_state_name(run.state)),
+                        run.decision_reason.empty() ? reasons_text(run.held) : run.decision_reason,
+                        watch_link(line, run)});
+    }
+    print_table({"RUN", "PLAYER", "SCORE", "DATE", "STATE", "WHY", "WATCH"}, rows);
 }
 
 }  // namespace hexbuster::admin

@@ -21,7 +21,7 @@ std::string watch_link(const CommandLine& line, const storage::KeptRun& run);
 
 // A kept run as the lists show it: run, player, score, date, state, reasons, measures, link.
 nlohmann::json kept_run_json(const CommandLine& line, const storage::KeptRun& run);
-// "code: detail; code: detail"
-std::string reasons_text(const std::vector<storage::HeldReason>& held);
+// The runs as JSON (--json) or a table: run, player, score, date, state, why, watch link.
+void print_kept_runs(const CommandLine& line, const std::vector<storage::KeptRun>& runs);
 
 }  // namespace hexbuster::admin

@@ -7,20 +7,7 @@ namespace hexbuster::admin {
 namespace {
 
 int list_held_runs(const CommandLine& line) {
-    const auto queue = open_command_store(line)->review_queue();
-    if (line.json) {
-        auto list = nlohmann::json::array();
-        for (const auto& run : queue) list.push_back(kept_run_json(line, run));
-        print_json(list);
-        return done;
-    }
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(queue.size());
-    for (const auto& run : queue) {
-        rows.push_back({run.run_id, run.username, std::to_string(run.run.score),
-                        run.run.recorded_at, reasons_text(run.held), watch_link(line, run)});
-    }
-    print_table({"RUN", "PLAYER", "SCORE", "DATE", "HELD FOR", "WATCH"}, rows);
+    print_kept_runs(line, open_command_store(line)->review_queue());
     return done;
 }
 

@@ -12,22 +12,7 @@ int list_kept_runs(const CommandLine& line, const std::string& typed) {
     const auto name = accounts::username_for_lookup(typed);
     const auto account = name ? store->find_account(*name) : std::nullopt;
     if (!account) return report(refused, "no account is named " + typed);
-    const auto runs = store->kept_runs(account->id);
-    if (line.json) {
-        auto list = nlohmann::json::array();
-        for (const auto& run : runs) list.push_back(kept_run_json(line, run));
-        print_json(list);
-        return done;
-    }
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(runs.size());
-    for (const auto& run : runs) {
-        rows.push_back({run.run_id, std::to_string(run.run.score), run.run.recorded_at,
-                        std::string(storage::run_state_name(run.state)),
-                        run.decision_reason.empty() ? reasons_text(run.held) : run.decision_reason,
-                        watch_link(line, run)});
-    }
-    print_table({"RUN", "SCORE", "DATE", "STATE", "WHY", "WATCH"}, rows);
+    print_kept_runs(line, store->kept_runs(account->id));
     return done;
 }
 

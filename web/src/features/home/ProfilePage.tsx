@@ -29,8 +29,8 @@ const dayFormat = new Intl.DateTimeFormat("en-GB", {
   timeZone: "UTC",
 });
 
-// Held runs shown at most; the rest are counted. The profile shares the window with the tips.
-const heldRunsShown = 3;
+// Runs of a list shown at most; the rest are counted. The profile shares the window with the tips.
+const runsShown = 3;
 
 /** "640 pt on 16 Dec 2026"; a date that cannot be read is shown as the backend wrote it. */
 function scoreOnDay({ score, date }: { score: number; date: string }): string {
@@ -58,15 +58,15 @@ function ProfileRow({ label, value }: { label: string; value: string | number })
   );
 }
 
-/** The player's runs the backend holds for review, newest first: recorded, but not on the board. */
-function HeldRuns({ runs }: { runs: HeldRun[] }) {
-  const hidden = runs.length - heldRunsShown;
+/** A list of the player's runs under a label, newest first: the first few shown, the rest counted. */
+function RunsRow({ label, lines }: { label: string; lines: string[] }) {
+  const hidden = lines.length - runsShown;
   return (
     <div className="profile__row profile__held" role="group">
-      <b>{messages.review.label}</b>
+      <b>{label}</b>
       <ul className="profile__held-runs">
-        {runs.slice(0, heldRunsShown).map((run, index) => (
-          <li key={index}>{scoreOnDay(run)}</li>
+        {lines.slice(0, runsShown).map((line, index) => (
+          <li key={index}>{line}</li>
         ))}
         {hidden > 0 && <li className="profile__held-more">{messages.review.more(hidden)}</li>}
       </ul>
@@ -74,19 +74,18 @@ function HeldRuns({ runs }: { runs: HeldRun[] }) {
   );
 }
 
-/** The player's runs a moderator rejected or removed, newest first, each with the reason. */
+/** The player's runs the backend holds for review: recorded, but not on the board. */
+function HeldRuns({ runs }: { runs: HeldRun[] }) {
+  return <RunsRow label={messages.review.label} lines={runs.map(scoreOnDay)} />;
+}
+
+/** The player's runs a moderator rejected or removed, each with the reason. */
 function DecidedRuns({ runs }: { runs: DecidedRun[] }) {
-  const hidden = runs.length - heldRunsShown;
   return (
-    <div className="profile__row profile__held" role="group">
-      <b>{messages.moderation.decidedLabel}</b>
-      <ul className="profile__held-runs">
-        {runs.slice(0, heldRunsShown).map((run, index) => (
-          <li key={index}>{messages.moderation.decided(scoreOnDay(run), run.state, run.reason)}</li>
-        ))}
-        {hidden > 0 && <li className="profile__held-more">{messages.review.more(hidden)}</li>}
-      </ul>
-    </div>
+    <RunsRow
+      label={messages.moderation.decidedLabel}
+      lines={runs.map((run) => messages.moderation.decided(scoreOnDay(run), run.state, run.reason))}
+    />
   );
 }
 
