@@ -196,7 +196,14 @@ TEST_P(Moderation, AHiddenPlayerLeavesTheBoardRanksAndSharesAndComesBack) {
     EXPECT_EQ(get("/users/alice/profile")["rank"], nullptr);
     const auto own = Json::parse(alice.send("GET", "/users/alice/profile").body);
     EXPECT_EQ(own["hiddenReason"], "abusive name");
-    // Still plays: a game of a hidden player is verified and kept, and shows nowhere.
+    // Still plays: a game of a hidden player is verified and kept, and shows nowhere, not even in
+    // the shares of what it earns.
+    const auto next_ticket = take_ticket(alice, "alice");
+    ASSERT_EQ(
+        alice.send("POST", "/users/alice/achievements/1", Json{{"run", next_ticket.run}}.dump())
+            .status,
+        201);
+    EXPECT_EQ(get("/achievements/stats")["achievements"][0]["players"], 0);
     const auto another = posted_game(alice, "alice");
     EXPECT_EQ(get("/users").size(), 1U);
     EXPECT_EQ(get("/users/alice/rank")["rank"], nullptr);
@@ -208,7 +215,10 @@ TEST_P(Moderation, AHiddenPlayerLeavesTheBoardRanksAndSharesAndComesBack) {
         const auto board = get("/users");
         return board.size() == 2U && get("/users/alice/rank")["topScore"] == alice_best;
     }));
-    EXPECT_EQ(get("/achievements/stats"), shares);
+    EXPECT_TRUE(eventually([&] {
+        const auto back = get("/achievements/stats");
+        return back["players"] == 2 && back["achievements"][0]["players"] == 1;
+    }));
     EXPECT_EQ(get("/users/alice/profile")["hidden"], false);
     EXPECT_EQ(admin({"player", "unhide", "alice"}).status, 1);
 

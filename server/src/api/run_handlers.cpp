@@ -107,7 +107,9 @@ http::Response achievement_answer(Service& service, const TicketedPost& post, in
     if (!recorded->newly)
         return error_response(http::Status::conflict, "achievement already earned");
     // A repeat (the page posts an achievement each time the game reaches it) counts nothing again.
-    if (!recorded->repeated) service.achievement_stats.achievement_earned(achievement);
+    // A hidden player's achievements are out of the shares.
+    if (!recorded->repeated && recorded->on_the_boards)
+        service.achievement_stats.achievement_earned(achievement);
     return json_response(http::Status::created, {{"id", achievement}});
 }
 
@@ -165,7 +167,7 @@ http::Response verified_score_answer(Service& service, const TicketedPost& post,
         service.leaderboard.top_score_reached(spent.top_score);
         service.ranks.score_reached(post.owner.username, spent.top_score);
     }
-    share_moves(service, spent);
+    if (spent.on_the_boards) share_moves(service, spent);
     return score_answer(spent.top_score, verified.held);
 }
 

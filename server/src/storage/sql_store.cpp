@@ -494,7 +494,9 @@ std::optional<RunAchievement> SqlStore::record_run_achievement(UserId user, std:
             connection->run(Statement::record_achievement, {user, achievement}).changed() == 1;
         connection->run(Statement::record_run_achievement,
                         {run_id, achievement, std::int64_t{newly}});
-        return RunAchievement{newly, false};
+        // Read, not locked: the user's lock comes before a run's in a spend.
+        const auto player = connection->run(Statement::profile, {user});
+        return RunAchievement{newly, false, !player.empty() && player.text(0, 4).empty()};
     });
 }
 

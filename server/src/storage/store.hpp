@@ -119,6 +119,7 @@ struct RunRecord {
 struct RunAchievement {
     bool newly = false;
     bool repeated = false;
+    bool on_the_boards = true;  // false: the player is hidden, and out of the shares
 };
 
 // A run whose replay reached its end report with `score`.
