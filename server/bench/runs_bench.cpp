@@ -5,17 +5,20 @@
 // memory, start-up load).
 
 #include <sched.h>
+#include <sqlite3.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "storage/store.hpp"
 #include "support/http_client.hpp"
 #include "support/played_run.hpp"
 #include "support/server_process.hpp"
@@ -116,6 +119,41 @@ void post_all(const char* what, const ServerProcess& server, const HttpClient& p
         (server.cpu_seconds() - cpu) / count * 1000);
 }
 
+// What a kept run costs the database: its row's texts (the recording in base64 and what was
+// measured of it), on average and at most, and per minute of play.
+void kept_run_bytes(const TestDatabase& database, double seconds_played) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(database.sqlite_file().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        std::fprintf(stderr, "cannot open the bench's database\n");
+        sqlite3_close(raw);
+        return;
+    }
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle(raw, sqlite3_close);
+    sqlite3_stmt* raw_statement = nullptr;
+    sqlite3_prepare_v2(handle.get(),
+                       "SELECT count(*), avg(length(recording)), avg(length(checkpoints) + "
+                       "length(signals) + length(run_id) + length(seed) + length(rules_identity) "
+                       "+ length(recorded_at) + length(watch_key) + 24), max(length(recording)) "
+                       "FROM kept_runs",
+                       -1, &raw_statement, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw_statement,
+                                                                          sqlite3_finalize);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) return;
+    const auto runs = sqlite3_column_int64(statement.get(), 0);
+    const double recording = sqlite3_column_double(statement.get(), 1);
+    const double rest = sqlite3_column_double(statement.get(), 2);
+    std::printf(
+        "kept runs: %lld, %.0f bytes each on average (recording in base64 %.0f, the rest %.0f), "
+        "the largest recording %lld bytes; %.0f bytes per minute of play; %zu kept per player: "
+        "%.0f KiB a player at this length of game\n",
+        static_cast<long long>(runs), recording + rest, recording, rest,
+        static_cast<long long>(sqlite3_column_int64(statement.get(), 3)),
+        (recording + rest) / (seconds_played / static_cast<double>(runs) / 60),
+        hexbuster::storage::public_runs_kept,
+        (recording + rest) * static_cast<double>(hexbuster::storage::public_runs_kept) / 1024);
+}
+
 void verified_posts() {
     auto database = TestDatabase::create(Backend::sqlite);
     ServerProcess server(database->url());
@@ -126,6 +164,7 @@ void verified_posts() {
     const auto unpaced = prepare(server, *database, unpaced_player, "unpaced", 24, 0);
     post_all("with checkpoints", server, paced_player, paced);
     post_all("without checkpoints (held unpaced)", server, unpaced_player, unpaced);
+    kept_run_bytes(*database, paced.seconds + unpaced.seconds);
 
     // What the checkpoints cost the page's connection and the server while playing.
     const auto minutes = paced.seconds / 60;

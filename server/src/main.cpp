@@ -16,7 +16,7 @@
 #include "accounts/attempt_throttle.hpp"
 #include "accounts/leaderboard.hpp"
 #include "accounts/password_hasher.hpp"
-#include "admin/account_command.hpp"
+#include "admin/admin_command.hpp"
 #include "api/admin_routes.hpp"
 #include "api/metrics.hpp"
 #include "api/origin_check.hpp"
@@ -84,6 +84,21 @@ void apply_recorded_deletions(storage::Store& store) {
     }
 }
 
+// A moderator acted on the player: their standing is read again (a removed or rejected run, or
+// the player hidden, lowers it or takes it off the boards), the board rebuilt and the shares
+// counted again. A failure leaves what is shown until the next change or reconnection.
+void follow_moderation(storage::Store& store, accounts::Leaderboard& leaderboard,
+                       ranking::RankIndex& ranks, ranking::AchievementStats& achievement_stats,
+                       const std::string& username) {
+    try {
+        ranks.settle(username, store.board_score(username));
+        leaderboard.mark_stale();
+        achievement_stats.reload();
+    } catch (const std::exception& error) {
+        http::log_event("following a moderator's action failed: " + std::string(error.what()));
+    }
+}
+
 // --check-config: the settings parsed already; the TLS files must be readable and the
 // database must open (creating or migrating its schema as a start would) and answer.
 int check_config(const config::Options& options, const std::string& database_url) {
@@ -117,7 +132,7 @@ int serve(const config::Options& options) {
     ranking::RankIndex ranks(*store);
     ranking::AchievementStats achievement_stats(*store);
     const auto change_feed = storage::open_change_feed(
-        database_url,
+        database_url, *store,
         {[&leaderboard, &ranks](std::uint32_t top_score, std::string_view username) {
              leaderboard.top_score_reached(top_score);
              if (!username.empty()) ranks.score_reached(std::string(username), top_score);
@@ -132,6 +147,10 @@ int serve(const config::Options& options) {
              leaderboard.mark_stale();
              sessions.clear();
              ranks.reload();
+         },
+         [&store, &leaderboard, &ranks, &achievement_stats](std::string_view username) {
+             follow_moderation(*store, leaderboard, ranks, achievement_stats,
+                               std::string(username));
          }});
     const accounts::PasswordHasher hasher;
     concurrency::WorkerPool database_pool(database_threads, database_queue_capacity);
@@ -256,8 +275,7 @@ int main(int argc, char** argv) {
     if (!arguments.empty() && arguments.front() == "admin") {
         if (sodium_init() < 0) return EXIT_FAILURE;
         try {
-            return admin::run_account_command({arguments.begin() + 1, arguments.end()},
-                                              environment);
+            return admin::run_admin_command({arguments.begin() + 1, arguments.end()}, environment);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "hexbuster-server admin: %s\n", error.what());
             return EXIT_FAILURE;

@@ -45,6 +45,9 @@ TEST_P(AccountExport, HoldsThePlayersAccountAchievementsRunsAndSessions) {
     const auto best = Json::parse(HttpClient(port()).send("GET", "/users/alice/runs/best").body);
     EXPECT_EQ(data["bestRun"]["recording"], best["recording"]);
     EXPECT_EQ(data["bestRun"]["seed"], std::to_string(ticket.seed));
+    ASSERT_EQ(data["keptRuns"].size(), 1U) << data["keptRuns"];
+    EXPECT_EQ(data["keptRuns"][0]["state"], "public");
+    EXPECT_EQ(data["keptRuns"][0]["recording"], best["recording"]);
     ASSERT_EQ(data["runs"].size(), 1U);
     EXPECT_EQ(data["runs"][0]["score"], game.score);
     ASSERT_EQ(data["sessions"].size(), 2U);

@@ -142,13 +142,16 @@ const std::vector<Step> contract{
      R"({"rank":null,"topScore":null,"around":[]})"},
     {"anonymous", "GET", "/users/nobody/rank", "", 404, any_error},
     {"anonymous", "GET", "/users/alice/profile", "", 200,
-     R"({"username":"alice","createdAt":"*","gamesPlayed":1,"verifiedBest":null,"rank":null})"},
+     R"({"username":"alice","createdAt":"*","gamesPlayed":1,"verifiedBest":null,"rank":null,)"
+     R"("hidden":false})"},
     {"bob", "GET", "/users/alice/profile", "", 200,
-     R"({"username":"alice","createdAt":"*","gamesPlayed":1,"verifiedBest":null,"rank":null})"},
+     R"({"username":"alice","createdAt":"*","gamesPlayed":1,"verifiedBest":null,"rank":null,)"
+     R"("hidden":false})"},
     {"alice", "GET", "/users/alice/profile", "", 200,
      R"({"username":"alice","createdAt":"*","gamesPlayed":1,"verifiedBest":null,"rank":null,)"
-     R"("heldRuns":[]})"},
+     R"("hidden":false,"heldRuns":[],"decidedRuns":[]})"},
     {"anonymous", "GET", "/users/nobody/profile", "", 404, any_error},
+    {"anonymous", "GET", "/runs/no-such-run", "", 404, any_error},
 
     // Achievements: ids 1 to 7, and only with a run.
     {"anonymous", "POST", "/users/alice/achievements/1", "", 401, any_error},

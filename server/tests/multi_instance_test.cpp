@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/account_bodies.hpp"
+#include "support/admin_tool.hpp"
 #include "support/eventually.hpp"
 #include "support/http_client.hpp"
 #include "support/played_run.hpp"
@@ -68,6 +69,47 @@ TEST_F(SeveralInstances, AWriteOnOneIsOnTheOthersLeaderboard) {
               200);
     EXPECT_TRUE(eventually([&] { return board_shows(second_->port(), "alice", game.score); }));
     EXPECT_TRUE(eventually([&] { return ranks_first(second_->port(), "alice", game.score); }));
+}
+
+TEST_F(SeveralInstances, AModeratorsActionReachesEveryInstance) {
+    HttpClient alice(first_->port());
+    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
+    const auto scored = [&] {
+        VerifiedGame played{take_ticket(alice, "alice"), {}};
+        played.game = play(played.ticket.seed);
+        pace(alice, *database_, "alice", played.ticket, played.game);
+        EXPECT_EQ(alice
+                      .send("POST", "/users/alice/score/" + std::to_string(played.game.score),
+                            proof(played.ticket.run, played.game.recording))
+                      .status,
+                  200);
+        return played;
+    };
+    const auto one = scored();
+    const auto two = scored();
+    const auto& best = one.game.score >= two.game.score ? one : two;
+    const auto& next = one.game.score >= two.game.score ? two : one;
+    ASSERT_TRUE(eventually([&] { return ranks_first(second_->port(), "alice", best.game.score); }));
+
+    const auto removed = run_admin(
+        {"runs", "remove", best.ticket.run, "--reason", "cheat", "--database", database_->url()});
+    ASSERT_EQ(removed.status, 0) << removed.errors;
+    for (const int port : {first_->port(), second_->port()}) {
+        EXPECT_TRUE(eventually([&] { return board_shows(port, "alice", next.game.score); }));
+        EXPECT_TRUE(eventually([&] { return ranks_first(port, "alice", next.game.score); }));
+    }
+
+    ASSERT_EQ(
+        run_admin({"player", "hide", "alice", "--reason", "abuse", "--database", database_->url()})
+            .status,
+        0);
+    EXPECT_TRUE(
+        eventually([&] { return HttpClient(second_->port()).send("GET", "/users").body == "[]"; }));
+    EXPECT_TRUE(eventually([&] {
+        return Json::parse(
+                   HttpClient(second_->port()).send("GET", "/users/alice/rank").body)["rank"]
+            .is_null();
+    }));
 }
 
 TEST_F(SeveralInstances, ALogoutOnOneIsRefusedByTheOther) {

@@ -1,6 +1,8 @@
 // The play page: checks that somebody is signed in, takes a ticket for a ranked game, then starts
 // the game module in the canvas and keeps the keyboard on it. With ?watch=<username> it plays that
-// player's best run back instead (watch.ts).
+// player's best run back instead, with ?run=<id> (and &key=, a moderator's link) that kept run
+// (watch.ts); a run opened by its id needs nobody signed in, as a moderator's link is followed by
+// whoever the operator hands it to.
 import { loadGame, type LoadedGame } from "../../game/loader/game";
 import { applyInputRule } from "../src/app/inputRule";
 import { showNotice } from "../src/components/toast/toast";
@@ -8,7 +10,7 @@ import { getUser, host, messageOf, type User } from "../src/host/bridge";
 import { messages } from "../src/messages";
 import { PageBridge } from "./bridge";
 import { takeTicket, type NoTicket, type RunTicket } from "./runTicket";
-import { watchBestRun } from "./watch";
+import { watchedIn, watchRun } from "./watch";
 import "./index.css";
 
 const gameModuleUrl = "/play/game_bg.wasm";
@@ -61,7 +63,8 @@ async function main() {
   }
   performance.mark("hexbuster:user");
   const app = document.getElementById("app")!;
-  if (!user?.username) {
+  const watched = watchedIn(window.location.search);
+  if (!user?.username && !(watched !== null && "run" in watched)) {
     showNotLoggedIn(app);
     return;
   }
@@ -70,9 +73,8 @@ async function main() {
   const canvas = document.getElementById("game-canvas") as HTMLCanvasElement;
   const loading = loadGame({ canvas, wasmUrl: gameModuleUrl, report: reportTiming });
   loading.catch(() => undefined); // reported below, where the game is started
-  const watched = new URLSearchParams(window.location.search).get("watch");
   try {
-    if (watched !== null) await watchBestRun(app, canvas, watched, loading);
+    if (watched !== null) await watchRun(app, canvas, watched, loading);
     else await play(canvas, user as User, loading);
   } catch (error) {
     console.error(messageOf(error));

@@ -1,5 +1,5 @@
-// Watch mode: plays a player's best verified run back at real speed, with its sounds, and posts
-// nothing. Esc returns to the leaderboard at once; the end of the run does after showing the final
+// Watch mode: plays a player's best verified run, or any kept run by its id, back at real speed,
+// with its sounds, and posts nothing. Esc returns to the leaderboard at once; the end of the run does after showing the final
 // score for a moment.
 import { WatchRefused, type GameBridge, type LoadedGame } from "../../game/loader/game";
 import { host, messageOf } from "../src/host/bridge";
@@ -66,30 +66,51 @@ function watchBridge(banner: HTMLElement, username: string): GameBridge {
   };
 }
 
-async function fetchBestRun(username: string): Promise<BestRun | string> {
-  const url = `${host().backend}/users/${encodeURIComponent(username)}/runs/best`;
+/** What to watch: a player's best run, or a kept run by its id (and watch key, for one not public). */
+export type Watched = { username: string } | { run: string; key: string | null };
+
+/** The watch mode's parameters of a play page's query: `?watch=<username>` or `?run=<id>[&key=…]`. */
+export function watchedIn(search: string): Watched | null {
+  const query = new URLSearchParams(search);
+  const username = query.get("watch");
+  if (username !== null) return { username };
+  const run = query.get("run");
+  return run === null || run === "" ? null : { run, key: query.get("key") };
+}
+
+function runUrl(watched: Watched): string {
+  if ("username" in watched)
+    return `${host().backend}/users/${encodeURIComponent(watched.username)}/runs/best`;
+  const key = watched.key === null ? "" : `?key=${encodeURIComponent(watched.key)}`;
+  return `${host().backend}/runs/${encodeURIComponent(watched.run)}${key}`;
+}
+
+async function fetchRun(watched: Watched): Promise<BestRun | string> {
+  const named = "username" in watched ? `The run of ${watched.username}` : "This run";
   try {
-    const response = await host().fetch(url);
-    if (response.status === 404) return `${username} has no verified run to watch`;
-    if (!response.ok || !isBestRun(response.data))
-      return `The run of ${username} could not be loaded`;
+    const response = await host().fetch(runUrl(watched));
+    if (response.status === 404)
+      return "username" in watched
+        ? `${watched.username} has no verified run to watch`
+        : "This run is not there to watch";
+    if (!response.ok || !isBestRun(response.data)) return `${named} could not be loaded`;
     return response.data;
   } catch (error) {
     console.error(messageOf(error));
-    return `The run of ${username} could not be loaded`;
+    return `${named} could not be loaded`;
   }
 }
 
-export async function watchBestRun(
+export async function watchRun(
   app: HTMLElement,
   canvas: HTMLCanvasElement,
-  username: string,
+  watched: Watched,
   loading: Promise<LoadedGame>,
 ) {
   document.addEventListener("keydown", (event) => {
     if (event.key === "Escape") backToBoard();
   });
-  const run = await fetchBestRun(username);
+  const run = await fetchRun(watched);
   if (typeof run === "string") {
     showBanner(app, `${run}. Esc returns to the leaderboard.`);
     return;

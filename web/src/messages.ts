@@ -102,6 +102,15 @@ export const messages = {
     label: "Under review :",
     more: (count: number) => `and ${count} more`,
   },
+  moderation: {
+    /** The profile's list of runs a moderator rejected or removed. */
+    decidedLabel: "Not counted :",
+    decided: (run: string, state: "rejected" | "removed", reason: string) =>
+      `${run}, ${state === "rejected" ? "rejected after review" : "removed"}${reason === "" ? "" : `: ${reason}`}`,
+    hiddenLabel: "Leaderboards :",
+    hidden: (reason: string) =>
+      `hidden from the leaderboards by a moderator${reason === "" ? "" : ` (${reason})`}`,
+  },
   outbox: {
     /** On home while the last game's score waits in the host's outbox. */
     scoreWaiting: "Your last score is kept and will be sent when the connection is back.",

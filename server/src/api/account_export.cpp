@@ -31,11 +31,19 @@ nlohmann::json document(const storage::PlayerData& data) {
     for (const auto& achievement : data.achievements)
         achievements.push_back(
             {{"id", achievement.id}, {"earnedAt", or_null(achievement.earned_at)}});
+    // Held runs as before; the other kept runs (public, rejected, removed) with their state.
     auto held_runs = nlohmann::json::array();
-    for (const auto& held : data.held_runs) {
-        auto run = recorded_run(held.run);
-        run["held"] = held_reasons_json(held.held);
-        held_runs.push_back(std::move(run));
+    auto kept_runs = nlohmann::json::array();
+    for (const auto& kept : data.kept_runs) {
+        auto run = recorded_run(kept.run);
+        run["held"] = held_reasons_json(kept.held);
+        if (kept.state == storage::RunState::held) {
+            held_runs.push_back(std::move(run));
+            continue;
+        }
+        run["state"] = storage::run_state_name(kept.state);
+        run["reason"] = kept.decision_reason;
+        kept_runs.push_back(std::move(run));
     }
     auto runs = nlohmann::json::array();
     for (const auto& ticket : data.runs) {
@@ -56,6 +64,7 @@ nlohmann::json document(const storage::PlayerData& data) {
             {"achievements", achievements},
             {"bestRun", data.best_run ? recorded_run(*data.best_run) : nlohmann::json(nullptr)},
             {"heldRuns", held_runs},
+            {"keptRuns", kept_runs},
             {"runs", runs},
             {"sessions", sessions}};
 }

@@ -1,5 +1,6 @@
 #include "api/ranking_handlers.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "accounts/account_rules.hpp"
@@ -64,6 +65,26 @@ nlohmann::json held_runs_json(Service& service, storage::UserId user) {
     return list;
 }
 
+// The player's runs a moderator rejected or removed, newest first, with the moderator's reason.
+nlohmann::json decided_runs_json(Service& service, storage::UserId user) {
+    auto list = nlohmann::json::array();
+    for (const auto& run : service.store.kept_runs(user)) {
+        if (run.state != storage::RunState::rejected && run.state != storage::RunState::removed)
+            continue;
+        list.push_back({{"run", run.run_id},
+                        {"score", run.run.score},
+                        {"date", run.run.recorded_at},
+                        {"state", storage::run_state_name(run.state)},
+                        {"reason", run.decision_reason},
+                        {"decidedAt", run.decided_at}});
+    }
+    // Kept oldest first: the newest first here, as many as the held runs.
+    std::reverse(list.begin(), list.end());
+    if (list.size() > listed_held_runs)
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(listed_held_runs), list.end());
+    return list;
+}
+
 void user_profile(Service& service, const http::Request& request, const PathParameters& path,
                   http::Respond respond) {
     const auto name = accounts::username_for_lookup(path[0]);
@@ -81,8 +102,12 @@ void user_profile(Service& service, const http::Request& request, const PathPara
                           {"gamesPlayed", profile->games_played},
                           {"verifiedBest", best},
                           {"rank", rank_or_null(service.ranks.rank(account->username))}};
-    if (const auto viewer = session_of(service, request); viewer && viewer->id == account->id)
+    answer["hidden"] = !profile->hidden_at.empty();
+    if (const auto viewer = session_of(service, request); viewer && viewer->id == account->id) {
         answer["heldRuns"] = held_runs_json(service, account->id);
+        answer["decidedRuns"] = decided_runs_json(service, account->id);
+        if (!profile->hidden_at.empty()) answer["hiddenReason"] = profile->hidden_reason;
+    }
     respond(json_response(http::Status::ok, answer));
 }
 

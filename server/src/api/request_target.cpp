@@ -46,6 +46,21 @@ std::optional<std::vector<std::string>> path_segments(std::string_view target) {
     return segments;
 }
 
+std::optional<std::string> query_parameter(std::string_view target, std::string_view name) {
+    const auto question = target.find('?');
+    if (question == std::string_view::npos) return std::nullopt;
+    auto rest = target.substr(question + 1);
+    while (!rest.empty()) {
+        const auto amp = rest.find('&');
+        const auto pair = rest.substr(0, amp);
+        if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=')
+            return percent_decode(pair.substr(name.size() + 1));
+        if (amp == std::string_view::npos) break;
+        rest.remove_prefix(amp + 1);
+    }
+    return std::nullopt;
+}
+
 std::optional<unsigned long long> parse_decimal(std::string_view text, unsigned long long max) {
     if (text.empty() || text.size() > 20) return std::nullopt;
     unsigned long long value = 0;

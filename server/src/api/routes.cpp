@@ -12,6 +12,7 @@
 #include "api/responses.hpp"
 #include "api/run_handlers.hpp"
 #include "api/session_handlers.hpp"
+#include "api/watch_handlers.hpp"
 #include "runs/checkpoints.hpp"
 
 namespace hexbuster::api {
@@ -60,6 +61,7 @@ Router make_router(Service& service) {
     router.add("GET", "/users/{username}/rank", bind(service, user_rank));
     router.add("GET", "/users/{username}/profile", bind(service, user_profile));
     router.add("GET", "/achievements/stats", bind(service, achievement_stats));
+    router.add("GET", "/runs/{id}", bind(service, watch_run));
     return router;
 }
 

@@ -11,6 +11,7 @@
 #include "api/json_body.hpp"
 #include "api/request_target.hpp"
 #include "api/responses.hpp"
+#include "api/run_measures.hpp"
 #include "api/session_guard.hpp"
 #include "clock/utc_clock.hpp"
 #include "runs/checkpoints.hpp"
@@ -106,7 +107,9 @@ http::Response achievement_answer(Service& service, const TicketedPost& post, in
     if (!recorded->newly)
         return error_response(http::Status::conflict, "achievement already earned");
     // A repeat (the page posts an achievement each time the game reaches it) counts nothing again.
-    if (!recorded->repeated) service.achievement_stats.achievement_earned(achievement);
+    // A hidden player's achievements are out of the shares.
+    if (!recorded->repeated && recorded->on_the_boards)
+        service.achievement_stats.achievement_earned(achievement);
     return json_response(http::Status::created, {{"id", achievement}});
 }
 
@@ -135,8 +138,7 @@ void share_moves(Service& service, const storage::RunSpent& spent) {
 http::Response verified_score_answer(Service& service, const TicketedPost& post,
                                      std::uint32_t score,
                                      const std::vector<std::uint8_t>& recording,
-                                     const std::string& digest, std::int64_t game_ms,
-                                     std::vector<storage::HeldReason> held) {
+                                     const std::string& digest, runs::AcceptedRun accepted) {
     const storage::VerifiedRun verified{post.proof.run_id,
                                         post.run.seed,
                                         std::string(replay::rules_identity()),
@@ -145,8 +147,11 @@ http::Response verified_score_answer(Service& service, const TicketedPost& post,
                                         runs::encode_recording(recording),
                                         digest,
                                         post.run.issued_at,
-                                        game_ms,
-                                        std::move(held)};
+                                        accepted.game_ms,
+                                        std::move(accepted.held),
+                                        pace_json(accepted.pace),
+                                        signals_json(accepted.signals),
+                                        runs::random_token()};
     const auto outcome =
         service.store.spend_run(post.owner.id, verified, runs::overlap_tolerance_ms);
     if (std::holds_alternative<storage::RunOverlaps>(outcome))
@@ -158,11 +163,11 @@ http::Response verified_score_answer(Service& service, const TicketedPost& post,
         return spent_answer(*run->spent, score, digest);
     }
     const auto& spent = std::get<storage::RunSpent>(outcome);
-    if (verified.held.empty()) {
+    if (verified.held.empty() && spent.on_the_boards) {
         service.leaderboard.top_score_reached(spent.top_score);
         service.ranks.score_reached(post.owner.username, spent.top_score);
     }
-    share_moves(service, spent);
+    if (spent.on_the_boards) share_moves(service, spent);
     return score_answer(spent.top_score, verified.held);
 }
 
@@ -263,9 +268,8 @@ void record_score(Service& service, const http::Request& request, const PathPara
                                                      checkpoints, post.arrived_at_ms);
                     if (const auto* refusal = std::get_if<std::string>(&verdict))
                         return unprocessable(*refusal);
-                    auto accepted = std::get<runs::AcceptedRun>(std::move(verdict));
                     return verified_score_answer(service, post, score, recording, digest,
-                                                 accepted.game_ms, std::move(accepted.held));
+                                                 std::get<runs::AcceptedRun>(std::move(verdict)));
                 });
 }
 
@@ -312,23 +316,6 @@ void record_checkpoint(Service& service, const http::Request& request, const Pat
             respond(throttled_response(wait, "this run has as many checkpoints as a run may have"));
             return;
     }
-}
-
-void best_run(Service& service, const http::Request&, const PathParameters& path,
-              http::Respond respond) {
-    const auto name = accounts::username_for_lookup(path[0]);
-    const auto account = name ? service.store.find_account(*name) : std::nullopt;
-    const auto run = account ? service.store.best_run(account->id) : std::nullopt;
-    if (!run) {
-        respond(error_response(http::Status::not_found, "no verified run for this user"));
-        return;
-    }
-    respond(json_response(http::Status::ok, {{"username", account->username},
-                                             {"seed", std::to_string(run->seed)},
-                                             {"rules", run->rules_identity},
-                                             {"score", run->score},
-                                             {"date", run->recorded_at},
-                                             {"recording", run->recording}}));
 }
 
 }  // namespace hexbuster::api

@@ -1,6 +1,5 @@
 #pragma once
-// Runs: the ticket a game starts from, the writes that a replay of the run must prove, and the
-// best verified run of a player.
+// Runs: the ticket a game starts from, and the writes that a replay of the run must prove.
 
 #include "api/router.hpp"
 #include "api/service.hpp"
@@ -32,9 +31,5 @@ void record_score(Service& service, const http::Request& request, const PathPara
 // soon after the previous one or too many.
 void record_checkpoint(Service& service, const http::Request& request, const PathParameters& path,
                        http::Respond respond);
-
-// GET /users/{username}/runs/best: the best verified run with its recording; 404 without one.
-void best_run(Service& service, const http::Request& request, const PathParameters& path,
-              http::Respond respond);
 
 }  // namespace hexbuster::api

@@ -21,8 +21,18 @@ void RankIndex::score_reached(const std::string& username, std::uint32_t top_sco
     place(username, top_score);
 }
 
+void RankIndex::settle(const std::string& username, std::optional<std::uint32_t> board_score) {
+    const std::unique_lock lock(mutex_);
+    take_off(username);
+    if (board_score) place(username, *board_score);
+}
+
 void RankIndex::remove(const std::string& username) {
     const std::unique_lock lock(mutex_);
+    take_off(username);
+}
+
+void RankIndex::take_off(const std::string& username) {
     const auto found = scores_.find(username);
     if (found == scores_.end()) return;
     order_.erase(Key{found->second, found->first});

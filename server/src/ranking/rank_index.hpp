@@ -1,7 +1,7 @@
 #pragma once
-// Every verified best score in memory, ordered as the board orders them (best first, ties by
-// user name in byte order), so that a player's rank and neighbours cost O(log n), not a count
-// over the table per request.
+// Every verified best score of a player on the boards (not hidden) in memory, ordered as the board
+// orders them (best first, ties by user name in byte order), so that a player's rank and neighbours
+// cost O(log n), not a count over the table per request.
 
 #include <cstdint>
 #include <ext/pb_ds/assoc_container.hpp>
@@ -36,6 +36,9 @@ class RankIndex {
 
     // The user's verified best is now `top_score` (never lower than before).
     void score_reached(const std::string& username, std::uint32_t top_score);
+    // The user's standing as the store has it now, higher or lower than before: nothing takes
+    // them off the board (no public run, or hidden from the boards).
+    void settle(const std::string& username, std::optional<std::uint32_t> board_score);
     // The user's account is gone: off the board.
     void remove(const std::string& username);
     // Loads every verified score again (another server's changes may have been missed).
@@ -58,6 +61,7 @@ class RankIndex {
                          __gnu_pbds::tree_order_statistics_node_update>;
 
     void place(const std::string& username, std::uint32_t top_score);
+    void take_off(const std::string& username);
 
     storage::Store& store_;
     mutable std::shared_mutex mutex_;

@@ -47,22 +47,26 @@ std::string two_decimals(double value) {
 
 }  // namespace
 
+PaceSummary pace_summary(std::span<const PacePoint> checkpoints, std::int64_t game_ms) {
+    const auto ratios = pace_ratios(checkpoints);
+    return {checkpoints.size(), longest_unobserved_ms(checkpoints, game_ms), ratios.size(),
+            ratios.size() >= min_paced_intervals ? std::optional(median(ratios)) : std::nullopt};
+}
+
 std::vector<storage::HeldReason> pace_holds(std::span<const PacePoint> checkpoints,
                                             std::int64_t game_ms) {
     std::vector<storage::HeldReason> held;
-    const auto unobserved = longest_unobserved_ms(checkpoints, game_ms);
-    if (unobserved > max_unobserved_ms) {
-        held.push_back({"unpaced", "no checkpoint for " + seconds_text(unobserved) +
+    const auto summary = pace_summary(checkpoints, game_ms);
+    if (summary.longest_unobserved_ms > max_unobserved_ms) {
+        held.push_back({"unpaced", "no checkpoint for " +
+                                       seconds_text(summary.longest_unobserved_ms) +
                                        " of the game's " + seconds_text(game_ms)});
     }
-    const auto ratios = pace_ratios(checkpoints);
-    if (ratios.size() >= min_paced_intervals) {
-        const double pace = median(ratios);
-        if (pace < slow_motion_below) {
-            held.push_back({"slow_motion",
-                            "game time ran at " + two_decimals(pace) + " of wall time (median of " +
-                                std::to_string(ratios.size()) + " intervals between checkpoints)"});
-        }
+    if (summary.median_pace && *summary.median_pace < slow_motion_below) {
+        held.push_back({"slow_motion", "game time ran at " + two_decimals(*summary.median_pace) +
+                                           " of wall time (median of " +
+                                           std::to_string(summary.intervals) +
+                                           " intervals between checkpoints)"});
     }
     return held;
 }

@@ -3,6 +3,7 @@
 // show it is not refused (a dropped connection is no offence) but held for review.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,6 +32,16 @@ inline constexpr std::size_t min_paced_intervals = 3;
 // second either way, and a machine whose frames pass the 250 ms clamp loses game time too but is
 // hardly playable. A slowed clock worth having (reactions a good deal easier) is below it.
 inline constexpr double slow_motion_below = 0.8;
+
+// What the checkpoints showed of a game, kept with the run for a moderator.
+struct PaceSummary {
+    std::size_t checkpoints = 0;
+    std::int64_t longest_unobserved_ms = 0;
+    std::size_t intervals = 0;  // between consecutive checkpoints, the server's clock moving on
+    std::optional<double> median_pace;  // game time over wall time; none below min_paced_intervals
+};
+
+PaceSummary pace_summary(std::span<const PacePoint> checkpoints, std::int64_t game_ms);
 
 // The held reasons the checkpoints (in increasing length) give for a game of `game_ms`:
 // "unpaced", "slow_motion", or none.

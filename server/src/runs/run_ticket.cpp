@@ -7,14 +7,19 @@
 
 namespace hexbuster::runs {
 
-storage::RunTicket new_ticket(std::int64_t now) {
+std::string random_token() {
     std::array<unsigned char, 16> id{};
     randombytes_buf(id.data(), id.size());
-    std::string run_id(
+    std::string token(
         sodium_base64_encoded_len(id.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
-    sodium_bin2base64(run_id.data(), run_id.size(), id.data(), id.size(),
+    sodium_bin2base64(token.data(), token.size(), id.data(), id.size(),
                       sodium_base64_VARIANT_URLSAFE_NO_PADDING);
-    run_id.pop_back();  // the terminating NUL
+    token.pop_back();  // the terminating NUL
+    return token;
+}
+
+storage::RunTicket new_ticket(std::int64_t now) {
+    auto run_id = random_token();
     std::uint64_t seed = 0;
     randombytes_buf(&seed, sizeof seed);
     return {std::move(run_id), seed, now, now + ticket_lifetime.count()};

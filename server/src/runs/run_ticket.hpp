@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "storage/store.hpp"
 
@@ -21,5 +22,9 @@ inline constexpr storage::TicketRate ticket_rate{10, 60};
 // A fresh ticket issued at `now` (Unix seconds): a run id of 16 random bytes in URL-safe base64
 // without padding (22 characters) and a 64-bit seed, both from libsodium's CSPRNG.
 storage::RunTicket new_ticket(std::int64_t now);
+
+// 16 random bytes from libsodium's CSPRNG in URL-safe base64 without padding (22 characters): a
+// run id, or the key that opens a kept run to its watch link.
+std::string random_token();
 
 }  // namespace hexbuster::runs

@@ -45,7 +45,7 @@ ScoreVerdict judge_score(const replay::Outcome& outcome, std::uint32_t posted,
     auto held = pace_holds(paced, played_ms);
     if (const auto signals = replay::beyond_a_person(outcome.signals); !signals.empty())
         held.push_back({"signals", joined(signals)});
-    return AcceptedRun{played_ms, std::move(held)};
+    return AcceptedRun{played_ms, std::move(held), pace_summary(paced, played_ms), outcome.signals};
 }
 
 }  // namespace hexbuster::runs

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "replay/replay.hpp"
+#include "runs/pacing.hpp"
 #include "storage/store.hpp"
 
 namespace hexbuster::runs {
@@ -16,6 +17,8 @@ namespace hexbuster::runs {
 struct AcceptedRun {
     std::int64_t game_ms = 0;
     std::vector<storage::HeldReason> held;  // empty: public
+    PaceSummary pace;                       // kept with the run, as its signals are
+    replay::HumanSignals signals;
 };
 
 // The refusal's reason for the player, or the run accepted.

@@ -17,6 +17,9 @@ struct ChangeListener {
     std::function<void(std::string_view username)> account_deleted;
     // The feed was interrupted (the database restarted): anything may have changed meanwhile.
     std::function<void()> changes_missed;
+    // A moderator acted on the player (a run decided, hidden or back): their standing may have
+    // gone down or off the boards, so it is read again.
+    std::function<void(std::string_view username)> player_moderated;
 };
 
 // Delivers changes to its listener on a thread of its own until destroyed.

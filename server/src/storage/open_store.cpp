@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "storage/moderation_poll.hpp"
 #include "storage/postgres/pg_change_feed.hpp"
 #include "storage/postgres/pg_database.hpp"
 #include "storage/sql_store.hpp"
@@ -33,9 +34,10 @@ std::unique_ptr<Store> open_store(std::string_view database_url, std::size_t con
     throw StoreError("unsupported database URL (expected sqlite:PATH or postgresql://...)");
 }
 
-std::unique_ptr<ChangeFeed> open_change_feed(std::string_view database_url,
+std::unique_ptr<ChangeFeed> open_change_feed(std::string_view database_url, Store& store,
                                              ChangeListener listener) {
-    if (!is_postgresql(database_url)) return nullptr;
+    if (!is_postgresql(database_url))
+        return std::make_unique<ModerationPoll>(store, std::move(listener));
     return std::make_unique<PgChangeFeed>(std::string(database_url), std::move(listener));
 }
 

@@ -14,9 +14,9 @@ namespace hexbuster::storage {
 std::unique_ptr<Store> open_store(std::string_view database_url, std::size_t connections,
                                   const UsernameKeyFunction& username_key);
 
-// The changes other servers make to the database at `database_url`; nothing for a database only
-// this process uses (SQLite).
-std::unique_ptr<ChangeFeed> open_change_feed(std::string_view database_url,
+// The changes other servers make to the database at `database_url` (PostgreSQL); for a database
+// only this process serves (SQLite), the moderator's tool's actions, read from `store`.
+std::unique_ptr<ChangeFeed> open_change_feed(std::string_view database_url, Store& store,
                                              ChangeListener listener);
 
 }  // namespace hexbuster::storage

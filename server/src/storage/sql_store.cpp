@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "storage/transaction.hpp"
 
@@ -70,6 +71,56 @@ BestRun recorded_run(const Rows& rows, std::size_t row, std::size_t column) {
     return BestRun{seed_from_text(rows.text(row, column)), rows.text(row, column + 1),
                    static_cast<std::uint32_t>(rows.integer(row, column + 2)),
                    rows.text(row, column + 3), rows.text(row, column + 4)};
+}
+
+// A kept run's recorded part: its columns 3 to 7.
+BestRun recorded_run_in_order(const Rows& rows, std::size_t row) {
+    return recorded_run(rows, row, 3);
+}
+
+// The kept-run columns (kept_run, kept_runs_listed), with each run's reasons.
+std::vector<KeptRun> kept_runs_of(Connection& connection, const Rows& rows) {
+    std::vector<KeptRun> runs;
+    runs.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        KeptRun run;
+        run.run_id = rows.text(row, 0);
+        run.user = rows.integer(row, 1);
+        run.username = rows.text(row, 2);
+        run.run = recorded_run_in_order(rows, row);
+        run.state = run_state_named(rows.text(row, 8)).value_or(RunState::held);
+        run.game_ms = rows.integer(row, 9);
+        run.checkpoints = rows.text(row, 10);
+        run.signals = rows.text(row, 11);
+        run.watch_key = rows.text(row, 12);
+        run.decision_reason = rows.text(row, 13);
+        run.decided_at = rows.text(row, 14);
+        run.held = held_reasons(connection.run(Statement::held_reasons, {run.run_id}), 0);
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+constexpr std::string_view action_name(RunAction action) {
+    switch (action) {
+        case RunAction::approve:
+            return "approve";
+        case RunAction::reject:
+            return "reject";
+        case RunAction::remove:
+            return "remove";
+    }
+    return "remove";
+}
+
+// What a decision does to a run in `state`: the state it leaves it in, or why it is refused.
+std::variant<RunState, ModerationVerdict> decided_state(RunState state, RunAction action) {
+    if (action == RunAction::remove) {
+        if (state == RunState::removed) return ModerationVerdict::already_removed;
+        return RunState::removed;
+    }
+    if (state != RunState::held) return ModerationVerdict::already_decided;
+    return action == RunAction::approve ? RunState::public_run : RunState::rejected;
 }
 
 }  // namespace
@@ -204,11 +255,13 @@ std::optional<PlayerData> SqlStore::player_data(UserId user, std::int64_t now,
         }
         const auto best = connection->run(Statement::best_run, {user});
         if (!best.empty()) data.best_run = recorded_run(best, 0, 0);
-        const auto held = connection->run(Statement::held_run_recordings, {user});
-        for (std::size_t row = 0; row < held.size(); ++row) {
-            data.held_runs.push_back(
-                {recorded_run(held, row, 1),
-                 held_reasons(connection->run(Statement::held_reasons, {held.text(row, 0)}), 0)});
+        const auto kept = connection->run(Statement::kept_run_recordings, {user});
+        for (std::size_t row = 0; row < kept.size(); ++row) {
+            data.kept_runs.push_back(
+                {recorded_run(kept, row, 1),
+                 run_state_named(kept.text(row, 6)).value_or(RunState::held),
+                 held_reasons(connection->run(Statement::held_reasons, {kept.text(row, 0)}), 0),
+                 kept.text(row, 7)});
         }
         const auto runs = connection->run(Statement::user_runs, {user});
         for (std::size_t row = 0; row < runs.size(); ++row) {
@@ -251,9 +304,9 @@ std::vector<std::string> SqlStore::delete_account(UserId user, std::string_view 
         auto closed = first_texts(connection->run(Statement::close_other_sessions, {user, ""}));
         for (const auto statement :
              {Statement::drop_password_resets, Statement::delete_user_achievements,
-              Statement::delete_user_held_reasons, Statement::delete_user_held_runs,
-              Statement::delete_user_best_run, Statement::delete_user_runs,
-              Statement::delete_user_collisions, Statement::delete_user})
+              Statement::delete_user_held_reasons, Statement::delete_user_kept_runs,
+              Statement::delete_user_runs, Statement::delete_user_collisions,
+              Statement::delete_user})
             connection->run(statement, {user});
         return closed;
     });
@@ -341,16 +394,18 @@ SpendOutcome SqlStore::spend_run(UserId user, const VerifiedRun& run,
         if (!locked.is_null(0, 0)) best = static_cast<std::uint32_t>(locked.integer(0, 0));
         const bool held = !run.held.empty();
         const bool better = !held && (!best || run.score > *best);
-        RunSpent spent{better ? run.score : best.value_or(0), {}, {}};
+        RunSpent spent{better ? run.score : best.value_or(0), {}, {}, locked.integer(0, 1) != 0};
         if (connection
                 ->run(Statement::spend_run, {run.score, run.recording_digest, spent.top_score,
                                              run.run_id, user, run.game_ms})
                 .changed() != 1)
             return RunAlreadySpent{};
+        connection->run(Statement::keep_run,
+                        {run.run_id, user, std::to_string(run.seed), run.rules_identity, run.score,
+                         run.recorded_at, run.recording,
+                         run_state_name(held ? RunState::held : RunState::public_run), run.game_ms,
+                         run.checkpoints, run.signals, run.watch_key});
         if (held) {
-            connection->run(Statement::keep_held_run,
-                            {run.run_id, user, std::to_string(run.seed), run.rules_identity,
-                             run.score, run.recorded_at, run.recording});
             for (std::size_t position = 0; position < run.held.size(); ++position) {
                 connection->run(Statement::keep_held_reason,
                                 {run.run_id, static_cast<std::int64_t>(position),
@@ -360,12 +415,10 @@ SpendOutcome SqlStore::spend_run(UserId user, const VerifiedRun& run,
                 connection->run(Statement::hold_run_achievements, {user, run.run_id}));
             return spent;
         }
-        if (better) {
-            connection->run(Statement::raise_verified_score, {run.score, user});
-            connection->run(Statement::keep_best_run,
-                            {user, std::to_string(run.seed), run.rules_identity, run.recorded_at,
-                             run.recording});
-        }
+        if (better) connection->run(Statement::raise_verified_score, {run.score, user});
+        const auto kept = static_cast<std::int64_t>(public_runs_kept);
+        connection->run(Statement::prune_kept_reasons, {user, kept});
+        connection->run(Statement::prune_kept_runs, {user, kept});
         spent.achievements_released = achievement_ids(
             connection->run(Statement::release_run_achievements, {user, run.run_id}));
         return spent;
@@ -441,7 +494,9 @@ std::optional<RunAchievement> SqlStore::record_run_achievement(UserId user, std:
             connection->run(Statement::record_achievement, {user, achievement}).changed() == 1;
         connection->run(Statement::record_run_achievement,
                         {run_id, achievement, std::int64_t{newly}});
-        return RunAchievement{newly, false};
+        // Read, not locked: the user's lock comes before a run's in a spend.
+        const auto player = connection->run(Statement::profile, {user});
+        return RunAchievement{newly, false, !player.empty() && player.text(0, 4).empty()};
     });
 }
 
@@ -454,8 +509,9 @@ std::optional<BestRun> SqlStore::best_run(UserId user) {
 std::optional<Profile> SqlStore::profile(UserId user) {
     const auto found = read(Statement::profile, {user});
     if (found.empty()) return std::nullopt;
-    Profile result{found.text(0, 0), static_cast<std::uint64_t>(found.integer(0, 1)), std::nullopt,
-                   found.text(0, 3)};
+    Profile result{found.text(0, 0), static_cast<std::uint64_t>(found.integer(0, 1)),
+                   std::nullopt,     found.text(0, 3),
+                   found.text(0, 4), found.text(0, 5)};
     if (!found.is_null(0, 2))
         result.verified_score = static_cast<std::uint32_t>(found.integer(0, 2));
     return result;
@@ -477,6 +533,123 @@ AchievementCounts SqlStore::achievement_counts() {
         }
         return counts;
     });
+}
+
+}  // namespace hexbuster::storage
+
+namespace hexbuster::storage {
+
+std::optional<KeptRun> SqlStore::kept_run(std::string_view run_id) {
+    const auto connection = database_->reader();
+    return in_transaction(*connection, Transaction::snapshot, [&]() -> std::optional<KeptRun> {
+        auto runs = kept_runs_of(*connection, connection->run(Statement::kept_run, {run_id}));
+        if (runs.empty()) return std::nullopt;
+        return std::move(runs.front());
+    });
+}
+
+std::vector<KeptRun> SqlStore::kept_runs(UserId user) {
+    const auto connection = database_->reader();
+    return in_transaction(*connection, Transaction::snapshot, [&] {
+        return kept_runs_of(*connection, connection->run(Statement::kept_runs_listed, {user, ""}));
+    });
+}
+
+std::vector<KeptRun> SqlStore::review_queue() {
+    const auto connection = database_->reader();
+    return in_transaction(*connection, Transaction::snapshot, [&] {
+        return kept_runs_of(*connection,
+                            connection->run(Statement::kept_runs_listed,
+                                            {std::int64_t{0}, run_state_name(RunState::held)}));
+    });
+}
+
+ModerationOutcome SqlStore::decide_run(std::string_view run_id, RunAction action,
+                                       const Acting& acting) {
+    const auto connection = database_->writer();
+    return in_transaction(*connection, Transaction::write, [&]() -> ModerationOutcome {
+        auto found = connection->run(Statement::kept_run, {run_id});
+        if (found.empty()) return {ModerationVerdict::unknown};
+        const auto user = found.integer(0, 1);
+        // The owner's lock, as every change of their runs takes it; then the run as it is now.
+        connection->run(Statement::lock_user, {user});
+        found = connection->run(Statement::kept_run, {run_id});
+        if (found.empty()) return {ModerationVerdict::unknown};
+        ModerationOutcome outcome{ModerationVerdict::done, found.text(0, 2), {}};
+        const auto state = run_state_named(found.text(0, 8)).value_or(RunState::held);
+        const auto next = decided_state(state, action);
+        if (const auto* refusal = std::get_if<ModerationVerdict>(&next)) return {*refusal};
+        const auto decided = std::get<RunState>(next);
+        connection->run(Statement::set_run_state,
+                        {run_id, run_state_name(decided), acting.reason, acting.acted_at});
+        if (decided == RunState::public_run) {
+            outcome.achievements_released =
+                achievement_ids(connection->run(Statement::release_held_achievements, {run_id}));
+            const auto kept = static_cast<std::int64_t>(public_runs_kept);
+            connection->run(Statement::prune_kept_reasons, {user, kept});
+            connection->run(Statement::prune_kept_runs, {user, kept});
+        }
+        connection->run(Statement::settle_verified_score, {user});
+        connection->run(
+            Statement::record_moderation,
+            {acting.acted_at, acting.actor, action_name(action), user, run_id, acting.reason});
+        return outcome;
+    });
+}
+
+ModerationOutcome SqlStore::moderate_player(UserId user, PlayerAction action,
+                                            const Acting& acting) {
+    const auto connection = database_->writer();
+    return in_transaction(*connection, Transaction::write, [&]() -> ModerationOutcome {
+        if (connection->run(Statement::lock_user, {user}).empty())
+            return {ModerationVerdict::unknown};
+        const auto account = connection->run(Statement::profile, {user});
+        const bool hidden = !account.text(0, 4).empty();
+        const bool hide = action == PlayerAction::hide;
+        if (hide && hidden) return {ModerationVerdict::already_hidden};
+        if (!hide && !hidden) return {ModerationVerdict::not_hidden};
+        if (hide)
+            connection->run(Statement::hide_user, {user, acting.acted_at, acting.reason});
+        else
+            connection->run(Statement::unhide_user, {user});
+        connection->run(Statement::record_moderation,
+                        {acting.acted_at, acting.actor, std::string_view(hide ? "hide" : "unhide"),
+                         user, "", acting.reason});
+        return {ModerationVerdict::done,
+                connection->run(Statement::account_by_id, {user}).text(0, 0),
+                {}};
+    });
+}
+
+std::vector<ModerationRecord> SqlStore::moderation_log(std::string_view since) {
+    const auto found = read(Statement::moderation_log, {since});
+    std::vector<ModerationRecord> records;
+    records.reserve(found.size());
+    for (std::size_t row = 0; row < found.size(); ++row) {
+        records.push_back({found.text(row, 0), found.text(row, 1), found.text(row, 2),
+                           found.integer(row, 3), found.text(row, 4), found.text(row, 5),
+                           found.text(row, 6)});
+    }
+    return records;
+}
+
+std::int64_t SqlStore::last_moderation() {
+    return read(Statement::last_moderation, {}).integer(0, 0);
+}
+
+std::vector<std::pair<std::int64_t, std::string>> SqlStore::moderated_since(std::int64_t number) {
+    const auto found = read(Statement::moderated_since, {number});
+    std::vector<std::pair<std::int64_t, std::string>> players;
+    players.reserve(found.size());
+    for (std::size_t row = 0; row < found.size(); ++row)
+        players.emplace_back(found.integer(row, 0), found.text(row, 1));
+    return players;
+}
+
+std::optional<std::uint32_t> SqlStore::board_score(std::string_view username) {
+    const auto found = read(Statement::board_score, {username});
+    if (found.empty()) return std::nullopt;
+    return static_cast<std::uint32_t>(found.integer(0, 0));
 }
 
 }  // namespace hexbuster::storage

@@ -57,6 +57,17 @@ class SqlStore final : public Store {
                                                            std::int64_t now,
                                                            std::string_view password_hash) override;
     std::size_t purge_expired_password_resets(std::int64_t now) override;
+    std::optional<KeptRun> kept_run(std::string_view run_id) override;
+    std::vector<KeptRun> kept_runs(UserId user) override;
+    std::vector<KeptRun> review_queue() override;
+    ModerationOutcome decide_run(std::string_view run_id, RunAction action,
+                                 const Acting& acting) override;
+    ModerationOutcome moderate_player(UserId user, PlayerAction action,
+                                      const Acting& acting) override;
+    std::vector<ModerationRecord> moderation_log(std::string_view since) override;
+    std::int64_t last_moderation() override;
+    std::vector<std::pair<std::int64_t, std::string>> moderated_since(std::int64_t number) override;
+    std::optional<std::uint32_t> board_score(std::string_view username) override;
     void ping() override;
     std::vector<NameCollision> username_collisions() override;
 

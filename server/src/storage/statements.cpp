@@ -34,17 +34,20 @@ constexpr std::array statements{
                   "ORDER BY collision.user_id"},
     StatementText{Statement::top_users, "top_users",
                   "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL "
-                  "ORDER BY verified_score DESC, username LIMIT $1"},
+                  "AND hidden_at IS NULL ORDER BY verified_score DESC, username LIMIT $1"},
     StatementText{Statement::verified_scores, "verified_scores",
-                  "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL"},
+                  "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL "
+                  "AND hidden_at IS NULL"},
     StatementText{Statement::achievements, "achievements",
                   "SELECT achievement FROM achievements WHERE user_id = $1 ORDER BY achievement"},
     StatementText{Statement::record_achievement, "record_achievement",
                   "INSERT INTO achievements (user_id, achievement) VALUES ($1, $2) "
                   "ON CONFLICT DO NOTHING"},
-    StatementText{Statement::count_players, "count_players", "SELECT count(*) FROM users"},
+    StatementText{Statement::count_players, "count_players",
+                  "SELECT count(*) FROM users WHERE hidden_at IS NULL"},
     StatementText{Statement::count_achievements, "count_achievements",
                   "SELECT achievement, count(*) FROM achievements WHERE held_by_run IS NULL "
+                  "AND user_id IN (SELECT id FROM users WHERE hidden_at IS NULL) "
                   "GROUP BY achievement ORDER BY achievement"},
     StatementText{Statement::open_session, "open_session",
                   "INSERT INTO sessions (token_hash, user_id, expires_at, public_id, created_at, "
@@ -58,7 +61,9 @@ constexpr std::array statements{
     StatementText{Statement::purge_expired_sessions, "purge_expired_sessions",
                   "DELETE FROM sessions WHERE expires_at <= $1"},
     StatementText{Statement::lock_user, "lock_user",
-                  "SELECT verified_score FROM users WHERE id = $1", true},
+                  "SELECT verified_score, CASE WHEN hidden_at IS NULL THEN 1 ELSE 0 END FROM users "
+                  "WHERE id = $1",
+                  true},
     StatementText{Statement::recent_tickets, "recent_tickets",
                   "SELECT count(*), coalesce(min(issued_at), 0) FROM runs WHERE user_id = $1 AND "
                   "issued_at > $2"},
@@ -91,11 +96,6 @@ constexpr std::array statements{
     StatementText{Statement::raise_verified_score, "raise_verified_score",
                   "UPDATE users SET verified_score = $1, top_score = CASE WHEN top_score > $1 "
                   "THEN top_score ELSE $1 END WHERE id = $2"},
-    StatementText{Statement::keep_best_run, "keep_best_run",
-                  "INSERT INTO best_runs (user_id, seed, rules_identity, recorded_at, recording) "
-                  "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (user_id) DO UPDATE SET seed = "
-                  "excluded.seed, rules_identity = excluded.rules_identity, recorded_at = "
-                  "excluded.recorded_at, recording = excluded.recording"},
     StatementText{Statement::lock_run, "lock_run", "SELECT 1 FROM runs WHERE run_id = $1", true},
     StatementText{Statement::first_run_achievement, "first_run_achievement",
                   "SELECT CASE WHEN newly THEN 1 ELSE 0 END FROM run_achievements "
@@ -111,9 +111,21 @@ constexpr std::array statements{
     StatementText{Statement::run_checkpoints, "run_checkpoints",
                   "SELECT length, sha256, arrived_at_ms FROM checkpoints WHERE run_id = $1 "
                   "ORDER BY length"},
-    StatementText{Statement::keep_held_run, "keep_held_run",
-                  "INSERT INTO held_runs (run_id, user_id, seed, rules_identity, score, "
-                  "recorded_at, recording) VALUES ($1, $2, $3, $4, $5, $6, $7)"},
+    // $8: 'public' or 'held'; $10, $11: what was measured of it, as JSON.
+    StatementText{Statement::keep_run, "keep_run",
+                  "INSERT INTO kept_runs (run_id, user_id, seed, rules_identity, score, "
+                  "recorded_at, recording, state, game_ms, checkpoints, signals, watch_key) "
+                  "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)"},
+    // The player's public runs beyond the best $2 (the earlier first among equal scores), the
+    // reasons of approved ones first.
+    StatementText{Statement::prune_kept_reasons, "prune_kept_reasons",
+                  "DELETE FROM held_reasons WHERE run_id IN (SELECT run_id FROM kept_runs WHERE "
+                  "user_id = $1 AND state = 'public' AND id NOT IN (SELECT id FROM kept_runs "
+                  "WHERE user_id = $1 AND state = 'public' ORDER BY score DESC, id LIMIT $2))"},
+    StatementText{Statement::prune_kept_runs, "prune_kept_runs",
+                  "DELETE FROM kept_runs WHERE user_id = $1 AND state = 'public' AND id NOT IN "
+                  "(SELECT id FROM kept_runs WHERE user_id = $1 AND state = 'public' "
+                  "ORDER BY score DESC, id LIMIT $2)"},
     StatementText{Statement::keep_held_reason, "keep_held_reason",
                   "INSERT INTO held_reasons (run_id, position, code, detail) "
                   "VALUES ($1, $2, $3, $4)"},
@@ -121,11 +133,11 @@ constexpr std::array statements{
                   "SELECT code, detail FROM held_reasons WHERE run_id = $1 ORDER BY position"},
     // The player's newest $2 held runs, a row per reason.
     StatementText{Statement::held_runs, "held_runs",
-                  "SELECT held_runs.run_id, held_runs.score, held_runs.recorded_at, "
-                  "held_reasons.code, held_reasons.detail FROM held_runs JOIN held_reasons ON "
-                  "held_reasons.run_id = held_runs.run_id WHERE held_runs.id IN (SELECT id FROM "
-                  "held_runs WHERE user_id = $1 ORDER BY id DESC LIMIT $2) "
-                  "ORDER BY held_runs.id DESC, held_reasons.position"},
+                  "SELECT kept_runs.run_id, kept_runs.score, kept_runs.recorded_at, "
+                  "held_reasons.code, held_reasons.detail FROM kept_runs JOIN held_reasons ON "
+                  "held_reasons.run_id = kept_runs.run_id WHERE kept_runs.id IN (SELECT id FROM "
+                  "kept_runs WHERE user_id = $1 AND state = 'held' ORDER BY id DESC LIMIT $2) "
+                  "ORDER BY kept_runs.id DESC, held_reasons.position"},
     // The achievements a held run earned first, unless a public run of the player reached them
     // too: they leave the counts until the run is approved.
     StatementText{
@@ -135,20 +147,20 @@ constexpr std::array statements{
         "$2 AND newly) AND achievement NOT IN (SELECT run_achievements.achievement FROM "
         "run_achievements JOIN runs ON runs.run_id = run_achievements.run_id WHERE "
         "runs.user_id = $1 AND runs.spent_score IS NOT NULL AND runs.run_id NOT IN "
-        "(SELECT run_id FROM held_runs)) RETURNING achievement"},
+        "(SELECT run_id FROM kept_runs WHERE state <> 'public')) RETURNING achievement"},
     // Achievements held back that a public run of the player reached: counted again.
     StatementText{Statement::release_run_achievements, "release_run_achievements",
                   "UPDATE achievements SET held_by_run = NULL WHERE user_id = $1 AND held_by_run "
                   "IS NOT NULL AND achievement IN (SELECT achievement FROM run_achievements WHERE "
                   "run_id = $2) RETURNING achievement"},
     StatementText{Statement::best_run, "best_run",
-                  "SELECT best_runs.seed, best_runs.rules_identity, users.verified_score, "
-                  "best_runs.recorded_at, best_runs.recording FROM best_runs JOIN users ON "
-                  "users.id = best_runs.user_id WHERE users.id = $1"},
+                  "SELECT seed, rules_identity, score, recorded_at, recording FROM kept_runs "
+                  "WHERE user_id = $1 AND state = 'public' ORDER BY score DESC, id LIMIT 1"},
     StatementText{Statement::profile, "profile",
-                  "SELECT users.created_at, users.games_played, users.verified_score, "
-                  "coalesce(best_runs.recorded_at, '') FROM users LEFT JOIN best_runs ON "
-                  "best_runs.user_id = users.id WHERE users.id = $1"},
+                  "SELECT created_at, games_played, verified_score, coalesce((SELECT "
+                  "recorded_at FROM kept_runs WHERE user_id = $1 AND state = 'public' ORDER BY "
+                  "score DESC, id LIMIT 1), ''), coalesce(hidden_at, ''), "
+                  "coalesce(hidden_reason, '') FROM users WHERE id = $1"},
     StatementText{Statement::ping, "ping", "SELECT 1"},
     StatementText{Statement::schema_version, "schema_version",
                   "SELECT coalesce(max(version), 0) FROM schema_version"},
@@ -196,12 +208,10 @@ constexpr std::array statements{
     StatementText{Statement::delete_user_achievements, "delete_user_achievements",
                   "DELETE FROM achievements WHERE user_id = $1"},
     StatementText{Statement::delete_user_held_reasons, "delete_user_held_reasons",
-                  "DELETE FROM held_reasons WHERE run_id IN (SELECT run_id FROM held_runs WHERE "
+                  "DELETE FROM held_reasons WHERE run_id IN (SELECT run_id FROM kept_runs WHERE "
                   "user_id = $1)"},
-    StatementText{Statement::delete_user_held_runs, "delete_user_held_runs",
-                  "DELETE FROM held_runs WHERE user_id = $1"},
-    StatementText{Statement::delete_user_best_run, "delete_user_best_run",
-                  "DELETE FROM best_runs WHERE user_id = $1"},
+    StatementText{Statement::delete_user_kept_runs, "delete_user_kept_runs",
+                  "DELETE FROM kept_runs WHERE user_id = $1"},
     StatementText{Statement::delete_user_runs, "delete_user_runs",
                   "DELETE FROM runs WHERE user_id = $1"},
     StatementText{Statement::delete_user_collisions, "delete_user_collisions",
@@ -217,9 +227,9 @@ constexpr std::array statements{
     StatementText{Statement::dated_achievements, "dated_achievements",
                   "SELECT achievement, earned_at FROM achievements WHERE user_id = $1 "
                   "ORDER BY achievement"},
-    StatementText{Statement::held_run_recordings, "held_run_recordings",
-                  "SELECT run_id, seed, rules_identity, score, recorded_at, recording FROM "
-                  "held_runs WHERE user_id = $1 ORDER BY id"},
+    StatementText{Statement::kept_run_recordings, "kept_run_recordings",
+                  "SELECT run_id, seed, rules_identity, score, recorded_at, recording, state, "
+                  "coalesce(decision_reason, '') FROM kept_runs WHERE user_id = $1 ORDER BY id"},
     StatementText{
         Statement::user_runs, "user_runs",
         "SELECT issued_at, spent_score, game_ms FROM runs WHERE user_id = $1 ORDER BY id"},
@@ -234,12 +244,74 @@ constexpr std::array statements{
                   "DELETE FROM password_resets WHERE user_id = $1"},
     StatementText{Statement::purge_expired_password_resets, "purge_expired_password_resets",
                   "DELETE FROM password_resets WHERE expires_at <= $1"},
+    // A kept run with its recording; a list of them without (an empty text in its place).
+    StatementText{Statement::kept_run, "kept_run",
+                  "SELECT kept_runs.run_id, kept_runs.user_id, users.username, kept_runs.seed, "
+                  "kept_runs.rules_identity, kept_runs.score, kept_runs.recorded_at, "
+                  "kept_runs.recording, "
+                  "kept_runs.state, coalesce(kept_runs.game_ms, 0), kept_runs.checkpoints, "
+                  "kept_runs.signals, coalesce(kept_runs.watch_key, ''), "
+                  "coalesce(kept_runs.decision_reason, ''), coalesce(kept_runs.decided_at, '') "
+                  "FROM kept_runs JOIN users ON users.id = kept_runs.user_id "
+                  "WHERE kept_runs.run_id = $1"},
+    // $1: one player's (0: every player's); $2: in one state (the empty text: any).
+    StatementText{Statement::kept_runs_listed, "kept_runs_listed",
+                  "SELECT kept_runs.run_id, kept_runs.user_id, users.username, kept_runs.seed, "
+                  "kept_runs.rules_identity, kept_runs.score, kept_runs.recorded_at, '', "
+                  "kept_runs.state, coalesce(kept_runs.game_ms, 0), kept_runs.checkpoints, "
+                  "kept_runs.signals, coalesce(kept_runs.watch_key, ''), "
+                  "coalesce(kept_runs.decision_reason, ''), coalesce(kept_runs.decided_at, '') "
+                  "FROM kept_runs JOIN users ON users.id = kept_runs.user_id WHERE ($1 = 0 OR "
+                  "kept_runs.user_id = $1) AND ($2 = '' OR kept_runs.state = $2) "
+                  "ORDER BY kept_runs.id"},
+    StatementText{Statement::set_run_state, "set_run_state",
+                  "UPDATE kept_runs SET state = $2, decision_reason = $3, decided_at = $4 "
+                  "WHERE run_id = $1"},
+    // An approved run's achievements count again.
+    StatementText{Statement::release_held_achievements, "release_held_achievements",
+                  "UPDATE achievements SET held_by_run = NULL WHERE held_by_run = $1 "
+                  "RETURNING achievement"},
+    // The board score: the player's best public kept run (none without one); the older,
+    // unverified top score only ever rises.
+    StatementText{Statement::settle_verified_score, "settle_verified_score",
+                  "UPDATE users SET verified_score = (SELECT max(score) FROM kept_runs WHERE "
+                  "user_id = $1 AND state = 'public'), top_score = CASE WHEN coalesce((SELECT "
+                  "max(score) FROM kept_runs WHERE user_id = $1 AND state = 'public'), 0) > "
+                  "top_score THEN (SELECT max(score) FROM kept_runs WHERE user_id = $1 AND state "
+                  "= 'public') ELSE top_score END WHERE id = $1"},
+    StatementText{Statement::hide_user, "hide_user",
+                  "UPDATE users SET hidden_at = $2, hidden_reason = $3 WHERE id = $1"},
+    StatementText{Statement::unhide_user, "unhide_user",
+                  "UPDATE users SET hidden_at = NULL, hidden_reason = NULL WHERE id = $1"},
+    // $5: the run acted on, or the empty text for an action on the player.
+    StatementText{Statement::record_moderation, "record_moderation",
+                  "INSERT INTO moderation_actions (acted_at, actor, action, user_id, run_id, "
+                  "reason) VALUES ($1, $2, $3, $4, NULLIF($5, ''), $6)"},
+    // Every action since $1 (ISO 8601, compared as text), oldest first; a deleted player's
+    // name is gone with the account.
+    StatementText{Statement::moderation_log, "moderation_log",
+                  "SELECT moderation_actions.acted_at, moderation_actions.actor, "
+                  "moderation_actions.action, moderation_actions.user_id, "
+                  "coalesce(users.username, ''), coalesce(moderation_actions.run_id, ''), "
+                  "moderation_actions.reason FROM moderation_actions LEFT JOIN users ON "
+                  "users.id = moderation_actions.user_id WHERE moderation_actions.acted_at >= $1 "
+                  "ORDER BY moderation_actions.id"},
+    StatementText{Statement::moderated_since, "moderated_since",
+                  "SELECT moderation_actions.id, users.username FROM moderation_actions JOIN "
+                  "users ON users.id = moderation_actions.user_id WHERE moderation_actions.id > "
+                  "$1 ORDER BY moderation_actions.id"},
+    StatementText{Statement::last_moderation, "last_moderation",
+                  "SELECT coalesce(max(id), 0) FROM moderation_actions"},
+    // The player's score on the boards: none without a public run, or while hidden.
+    StatementText{Statement::board_score, "board_score",
+                  "SELECT verified_score FROM users WHERE username = $1 AND hidden_at IS NULL "
+                  "AND verified_score IS NOT NULL"},
 };
 
 constexpr bool in_enumeration_order() {
     for (std::size_t i = 0; i < statements.size(); ++i)
         if (statements[i].statement != static_cast<Statement>(i)) return false;
-    return statements.back().statement == Statement::purge_expired_password_resets;
+    return statements.back().statement == Statement::board_score;
 }
 static_assert(in_enumeration_order(), "one entry per statement, in the enumeration's order");
 

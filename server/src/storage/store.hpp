@@ -119,6 +119,7 @@ struct RunRecord {
 struct RunAchievement {
     bool newly = false;
     bool repeated = false;
+    bool on_the_boards = true;  // false: the player is hidden, and out of the shares
 };
 
 // A run whose replay reached its end report with `score`.
@@ -133,7 +134,26 @@ struct VerifiedRun {
     std::int64_t issued_at = 0;    // the ticket's, Unix seconds
     std::int64_t game_ms = 0;      // the game's length in game time: fixed steps / 60
     std::vector<HeldReason> held;  // empty: public
+    std::string checkpoints;       // what its checkpoints showed, a JSON object
+    std::string signals;           // the replay's human signals, a JSON object
+    std::string watch_key;         // opens the run to whoever holds it, public or not
 };
+
+// The best public runs kept per player: the board score is the best of them, and the next one
+// counts when a moderator removes it. Each costs its recording in base64 (a few KiB a minute of
+// play, at most 1.4 MiB) and about 1 KiB of what was measured of it.
+inline constexpr std::size_t public_runs_kept = 10;
+
+enum class RunState {
+    public_run,  // counts for the player's standing
+    held,        // waits for a moderator
+    rejected,    // a moderator refused it: kept, never counts
+    removed,     // a moderator took it off: kept, never counts
+};
+
+// "public", "held", "rejected", "removed": as the database keeps them.
+std::string_view run_state_name(RunState state);
+std::optional<RunState> run_state_named(std::string_view name);
 
 // A run spent: the player's best public verified score after it, and the achievements whose
 // share of players moved because of it.
@@ -141,6 +161,7 @@ struct RunSpent {
     std::uint32_t top_score = 0;
     std::vector<int> achievements_held;      // first earned in this held run: out of the shares
     std::vector<int> achievements_released;  // held back before, reached by this public run
+    bool on_the_boards = true;               // false: the player is hidden from them
 };
 // Spent already (by this post's first try, or another post): find_run tells by what.
 struct RunAlreadySpent {};
@@ -196,7 +217,61 @@ struct Profile {
     std::string created_at;
     std::uint64_t games_played = 0;  // tickets taken
     std::optional<std::uint32_t> verified_score;
-    std::string verified_at;  // of the best verified run; empty without one
+    std::string verified_at;    // of the best verified run; empty without one
+    std::string hidden_at;      // ISO 8601 UTC; empty while the player is on the boards
+    std::string hidden_reason;  // the moderator's
+};
+
+// A verified run kept for the player's standing or for a moderator.
+struct KeptRun {
+    std::string run_id;
+    UserId user = 0;
+    std::string username;
+    BestRun run;  // the recording is empty in lists
+    RunState state = RunState::held;
+    std::int64_t game_ms = 0;
+    std::string checkpoints;  // JSON object, "{}" for runs kept before it was measured
+    std::string signals;      // JSON object, likewise
+    std::string watch_key;
+    std::string decision_reason;  // a moderator's, for a rejected or removed run
+    std::string decided_at;
+    std::vector<HeldReason> held;  // why it was held (kept after a decision)
+};
+
+// Who acts, when and why: every action is recorded with them.
+struct Acting {
+    std::string actor;
+    std::string acted_at;  // ISO 8601 UTC
+    std::string reason;
+};
+
+enum class RunAction { approve, reject, remove };
+enum class PlayerAction { hide, unhide };
+
+enum class ModerationVerdict {
+    done,
+    unknown,          // no such run or player
+    already_decided,  // approve or reject of a run no longer held
+    already_removed,
+    already_hidden,
+    not_hidden,
+};
+
+struct ModerationOutcome {
+    ModerationVerdict verdict = ModerationVerdict::done;
+    std::string username;                    // the player acted on
+    std::vector<int> achievements_released;  // an approved run's achievements, counted again
+};
+
+// One action of the moderation record.
+struct ModerationRecord {
+    std::string acted_at;
+    std::string actor;
+    std::string action;  // approve, reject, remove, hide, unhide
+    UserId user = 0;
+    std::string username;  // empty once the account is deleted
+    std::string run_id;    // empty for an action on the player
+    std::string reason;
 };
 
 struct AchievementCounts {
@@ -235,9 +310,11 @@ struct PlayerData {
         int id = 0;
         std::optional<std::string> earned_at;  // ISO 8601 UTC; unknown for older ones
     };
-    struct HeldRecording {
+    struct KeptRecording {
         BestRun run;  // its score and recording as a best run has them
+        RunState state = RunState::held;
         std::vector<HeldReason> held;
+        std::string decision_reason;  // a moderator's, for a rejected or removed run
     };
     struct Ticket {
         std::int64_t issued_at = 0;  // Unix seconds
@@ -252,8 +329,8 @@ struct PlayerData {
     std::uint64_t games_played = 0;
     std::vector<Achievement> achievements;
     std::optional<BestRun> best_run;
-    std::vector<HeldRecording> held_runs;
-    std::vector<Ticket> runs;  // tickets kept (the unexpired ones and spent runs)
+    std::vector<KeptRecording> kept_runs;  // every state, oldest first
+    std::vector<Ticket> runs;              // tickets kept (the unexpired ones and spent runs)
     std::vector<SessionSummary> sessions;
 };
 
@@ -353,6 +430,29 @@ class Store {
     // Everything stored about the user, from one snapshot; nothing for an unknown user.
     virtual std::optional<PlayerData> player_data(UserId user, std::int64_t now,
                                                   std::string_view current_hash) = 0;
+    // A kept run with its recording and reasons.
+    virtual std::optional<KeptRun> kept_run(std::string_view run_id) = 0;
+    // The player's kept runs, oldest first, without recordings.
+    virtual std::vector<KeptRun> kept_runs(UserId user) = 0;
+    // Every player's held runs, oldest first, without recordings.
+    virtual std::vector<KeptRun> review_queue() = 0;
+    // In one transaction under the owner's lock: approve (held to public) or reject (held to
+    // rejected) a held run, or remove any run not removed yet; the owner's board score settled
+    // to their best public kept run and the action recorded.
+    virtual ModerationOutcome decide_run(std::string_view run_id, RunAction action,
+                                         const Acting& acting) = 0;
+    // Hides the player from the boards, ranks and shares, or brings them back; recorded.
+    virtual ModerationOutcome moderate_player(UserId user, PlayerAction action,
+                                              const Acting& acting) = 0;
+    // Every recorded action at or after `since` (ISO 8601 UTC; empty: all), oldest first.
+    virtual std::vector<ModerationRecord> moderation_log(std::string_view since) = 0;
+    // The latest recorded action's number (0 without one), and the players acted on after one:
+    // (number, user name) in order. How a server learns of a moderator's tool in another process.
+    virtual std::int64_t last_moderation() = 0;
+    virtual std::vector<std::pair<std::int64_t, std::string>> moderated_since(
+        std::int64_t number) = 0;
+    // The player's score on the boards: nothing without a public run, or while hidden.
+    virtual std::optional<std::uint32_t> board_score(std::string_view username) = 0;
     // Throws unless the database answers a trivial query.
     virtual void ping() = 0;
     // Accounts kept with a name that collides with an older one's key, oldest first.

@@ -22,12 +22,23 @@ export interface HeldRun {
   date: string;
 }
 
+/** A run of the player's that a moderator rejected or removed, with the moderator's reason. */
+export interface DecidedRun extends HeldRun {
+  state: "rejected" | "removed";
+  reason: string;
+}
+
 export interface Profile {
   gamesPlayed: number;
   verifiedBest: { score: number; date: string } | null;
   rank: number | null;
   /** The player's own held runs, newest first; the backend lists them only to that player. */
   heldRuns: HeldRun[];
+  /** Likewise the player's own runs a moderator rejected or removed, newest first. */
+  decidedRuns: DecidedRun[];
+  /** A moderator took the player off the boards; the reason is told to the player only. */
+  hidden: boolean;
+  hiddenReason: string;
 }
 
 /** One reason for holding a run: a code (`unpaced`, `slow_motion`, `signals`) and a moderator's line. */
@@ -61,6 +72,7 @@ export function readProfile(data: unknown): Profile {
   if (!isObject(data)) fail("profile");
   const best = data.verifiedBest;
   const held = Array.isArray(data.heldRuns) ? data.heldRuns : [];
+  const decided = Array.isArray(data.decidedRuns) ? data.decidedRuns : [];
   return {
     gamesPlayed: Number(data.gamesPlayed ?? 0),
     verifiedBest: isObject(best) ? { score: Number(best.score), date: String(best.date) } : null,
@@ -68,6 +80,21 @@ export function readProfile(data: unknown): Profile {
     heldRuns: held
       .filter((run) => isObject(run) && Number.isSafeInteger(run.score))
       .map((run) => ({ score: run.score as number, date: String(run.date ?? "") })),
+    decidedRuns: decided
+      .filter(
+        (run) =>
+          isObject(run) &&
+          Number.isSafeInteger(run.score) &&
+          (run.state === "rejected" || run.state === "removed"),
+      )
+      .map((run) => ({
+        score: run.score as number,
+        date: String(run.date ?? ""),
+        state: run.state as DecidedRun["state"],
+        reason: String(run.reason ?? ""),
+      })),
+    hidden: data.hidden === true,
+    hiddenReason: typeof data.hiddenReason === "string" ? data.hiddenReason : "",
   };
 }
 

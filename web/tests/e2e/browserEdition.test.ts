@@ -1,9 +1,11 @@
+import { execFile } from "node:child_process";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { resolve } from "node:path";
+import { promisify } from "node:util";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { seedAccount } from "./fixtures/appSession";
-import { startBackend, type Backend } from "./fixtures/backend";
+import { serverBinary, startBackend, type Backend } from "./fixtures/backend";
 import { engines, type Engine, type Tab } from "./fixtures/engines";
 import { ownProfile } from "./fixtures/ownProfile";
 import { recordStandings } from "./fixtures/standings";
@@ -50,6 +52,20 @@ async function bestScoreOf(backend: Backend, username: string): Promise<number |
     topScore: number;
   }[];
   return users.find((user) => user.username === username)?.topScore;
+}
+
+/** The watch links `hexbuster-server admin review list` prints for the held runs, by run. */
+async function reviewLinks(backend: Backend): Promise<Map<string, string>> {
+  const { stdout } = await promisify(execFile)(serverBinary, [
+    "admin",
+    "review",
+    "list",
+    "--json",
+    "--database",
+    `sqlite:${backend.sqliteFile}`,
+  ]);
+  const queue = JSON.parse(stdout) as { run: string; watch: string }[];
+  return new Map(queue.map(({ run, watch }) => [run, watch]));
 }
 
 /** A page on another site (another host name for the loopback) that tries writes to the backend. */
@@ -223,6 +239,23 @@ describe.each(engines)("the browser edition in $name", ({ name, unavailable, lau
     ).json()) as { id: number }[];
     expect(earned.map((entry) => entry.id)).toContain(1);
   }, 300_000);
+
+  test("plays a held run from the moderator's watch link, nobody signed in, to its score", async () => {
+    const username = freshName("held");
+    await seedAccount(backend.url, { username, password });
+    const { score, run } = await playVerifiedRun(
+      backend,
+      { username, password },
+      { unpaced: true },
+    );
+    expect((await fetch(`${backend.url}/runs/${run}`)).status).toBe(404);
+    const link = (await reviewLinks(backend)).get(run);
+    expect(link).toMatch(/^\/play\/index\.html\?run=[\w-]+&key=[\w-]+$/);
+    const tab = await open(link!);
+    await textShows(tab, `Watching ${username}: ${score} pt`, 60_000);
+    // At real speed, as it was played: the banner tells the score the playback reached.
+    await textShows(tab, `The run of ${username} ended at ${score} pt`, 400_000);
+  }, 600_000);
 
   test("refuses writes that another site's page sends, signed in or not", async () => {
     const username = freshName("vic");

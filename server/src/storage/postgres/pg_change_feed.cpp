@@ -28,7 +28,8 @@ Connection listen(const std::string& url) {
     if (!connection || PQstatus(connection.get()) != CONNECTION_OK) return nullptr;
     PGresult* result =
         PQexec(connection.get(),
-               "LISTEN hexbuster_board; LISTEN hexbuster_sessions; LISTEN hexbuster_accounts");
+               "LISTEN hexbuster_board; LISTEN hexbuster_sessions; LISTEN hexbuster_accounts; "
+               "LISTEN hexbuster_moderation");
     const bool listening = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
     return listening ? std::move(connection) : nullptr;
@@ -77,6 +78,8 @@ void PgChangeFeed::run() {
                     listener_.session_closed(payload);
                 } else if (channel == "hexbuster_accounts") {
                     listener_.account_deleted(payload);
+                } else if (channel == "hexbuster_moderation") {
+                    listener_.player_moderated(payload);
                 } else {
                     // "<score>" or "<score> <name>" (the name may itself hold spaces).
                     const auto space = payload.find(' ');

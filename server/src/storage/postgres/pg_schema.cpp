@@ -200,6 +200,63 @@ constexpr std::array migrations{
     );
     CREATE INDEX password_resets_by_user ON password_resets (user_id);
     )sql",
+    // Runs kept: every verified run a player's standing or a moderator needs, public or held,
+    // with what was measured of it (the checkpoints' summary and the replay's human signals as
+    // JSON) and a moderator's decision. Held runs become kept runs in state 'held' (renaming keeps
+    // the references of their reasons and held achievements); each best run becomes a public kept
+    // run. The board score (users.verified_score) is the best public kept run's. A player is on
+    // the boards while users.hidden_at is NULL: a hidden player's scores notify nobody. Every
+    // moderator's action is recorded in moderation_actions and notified to every server, which
+    // reads the player's standing again.
+    R"sql(
+    ALTER TABLE held_runs RENAME TO kept_runs;
+    ALTER TABLE kept_runs ADD COLUMN state TEXT NOT NULL DEFAULT 'held'
+        CHECK (state IN ('public', 'held', 'rejected', 'removed'));
+    ALTER TABLE kept_runs ADD COLUMN game_ms BIGINT;
+    ALTER TABLE kept_runs ADD COLUMN checkpoints TEXT NOT NULL DEFAULT '{}';
+    ALTER TABLE kept_runs ADD COLUMN signals TEXT NOT NULL DEFAULT '{}';
+    ALTER TABLE kept_runs ADD COLUMN watch_key TEXT;
+    ALTER TABLE kept_runs ADD COLUMN decision_reason TEXT;
+    ALTER TABLE kept_runs ADD COLUMN decided_at TEXT;
+    UPDATE kept_runs SET watch_key = replace(gen_random_uuid()::text, '-', '');
+    INSERT INTO kept_runs (run_id, user_id, seed, rules_identity, score, recorded_at, recording,
+                           state, watch_key)
+        SELECT 'best-' || best_runs.user_id, best_runs.user_id, best_runs.seed,
+               best_runs.rules_identity, users.verified_score, best_runs.recorded_at,
+               best_runs.recording, 'public', replace(gen_random_uuid()::text, '-', '')
+        FROM best_runs JOIN users ON users.id = best_runs.user_id
+        WHERE users.verified_score IS NOT NULL;
+    DROP TABLE best_runs;
+    CREATE INDEX kept_runs_by_standing ON kept_runs (user_id, state, score DESC, id);
+    ALTER TABLE users ADD COLUMN hidden_at TEXT;
+    ALTER TABLE users ADD COLUMN hidden_reason TEXT;
+    CREATE TABLE moderation_actions (
+        id BIGSERIAL PRIMARY KEY,
+        acted_at TEXT NOT NULL,
+        actor TEXT NOT NULL,
+        action TEXT NOT NULL,
+        user_id BIGINT NOT NULL,
+        run_id TEXT,
+        reason TEXT NOT NULL
+    );
+    CREATE OR REPLACE FUNCTION hexbuster_board_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        IF TG_OP = 'INSERT' OR (NEW.hidden_at IS NULL
+                                AND NEW.verified_score IS DISTINCT FROM OLD.verified_score) THEN
+            PERFORM pg_notify('hexbuster_board', CASE WHEN NEW.verified_score IS NULL THEN '0'
+                ELSE NEW.verified_score::text || ' ' || NEW.username END);
+        END IF;
+        RETURN NULL;
+    END $$;
+    CREATE FUNCTION hexbuster_player_moderated() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        PERFORM pg_notify('hexbuster_moderation',
+                          (SELECT username FROM users WHERE id = NEW.user_id));
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER moderation_recorded AFTER INSERT ON moderation_actions
+        FOR EACH ROW EXECUTE FUNCTION hexbuster_player_moderated();
+    )sql",
 };
 
 }  // namespace

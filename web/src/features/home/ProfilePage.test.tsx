@@ -77,6 +77,38 @@ describe("the profile's standing", () => {
     expect(label === null).toBe(shown.length === 0);
   });
 
+  it.each<[string, Record<string, unknown>, string | null, string[]]>([
+    [
+      "says a hidden player is off the boards, why, and which runs do not count",
+      {
+        hidden: true,
+        hiddenReason: "abusive name",
+        decidedRuns: [
+          { score: 900, date: "2026-12-18T10:00:00Z", state: "removed", reason: "cheat" },
+          { score: 300, date: "2026-12-17T10:00:00Z", state: "rejected", reason: "" },
+          { score: 200, date: "2026-12-16T10:00:00Z", state: "public", reason: "x" },
+        ],
+      },
+      "hidden from the leaderboards by a moderator (abusive name)",
+      ["900 pt on 18 Dec 2026, removed: cheat", "300 pt on 17 Dec 2026, rejected after review"],
+    ],
+    ["says nothing of moderation for a player untouched by it", { hidden: false }, null, []],
+  ])("%s", async (_case, moderation, hiddenLine, decided) => {
+    installHostShim(
+      () => ({
+        status: 200,
+        body: { gamesPlayed: 7, verifiedBest: null, rank: null, ...moderation },
+      }),
+      { username: "ada" },
+    );
+    render(<ProfilePage />);
+    await screen.findByText("Games played :");
+    expect(screen.queryByText("Leaderboards :") && valueOf("Leaderboards :")).toBe(hiddenLine);
+    const label = screen.queryByText("Not counted :", { exact: true });
+    const items = [...(label?.parentElement?.querySelectorAll("li") ?? [])];
+    expect(items.map((item) => item.textContent)).toEqual(decided);
+  });
+
   it("keeps to what the host holds when the server does not answer", async () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
     const shim = installHostShim(() => ({ status: 503 }), { username: "ada", topScore: 640 });

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { getProfile } from "../../api/backend";
-import { readProfile, type HeldRun, type Profile } from "../../api/standing";
+import { readProfile, type DecidedRun, type HeldRun, type Profile } from "../../api/standing";
 import { useBackendData } from "../../api/useBackendData";
 import { EmptyLine } from "../../components/EmptyLine";
 import { Loading } from "../../components/Loading";
@@ -29,8 +29,8 @@ const dayFormat = new Intl.DateTimeFormat("en-GB", {
   timeZone: "UTC",
 });
 
-// Held runs shown at most; the rest are counted. The profile shares the window with the tips.
-const heldRunsShown = 3;
+// Runs of a list shown at most; the rest are counted. The profile shares the window with the tips.
+const runsShown = 3;
 
 /** "640 pt on 16 Dec 2026"; a date that cannot be read is shown as the backend wrote it. */
 function scoreOnDay({ score, date }: { score: number; date: string }): string {
@@ -58,19 +58,34 @@ function ProfileRow({ label, value }: { label: string; value: string | number })
   );
 }
 
-/** The player's runs the backend holds for review, newest first: recorded, but not on the board. */
-function HeldRuns({ runs }: { runs: HeldRun[] }) {
-  const hidden = runs.length - heldRunsShown;
+/** A list of the player's runs under a label, newest first: the first few shown, the rest counted. */
+function RunsRow({ label, lines }: { label: string; lines: string[] }) {
+  const hidden = lines.length - runsShown;
   return (
     <div className="profile__row profile__held" role="group">
-      <b>{messages.review.label}</b>
+      <b>{label}</b>
       <ul className="profile__held-runs">
-        {runs.slice(0, heldRunsShown).map((run, index) => (
-          <li key={index}>{scoreOnDay(run)}</li>
+        {lines.slice(0, runsShown).map((line, index) => (
+          <li key={index}>{line}</li>
         ))}
         {hidden > 0 && <li className="profile__held-more">{messages.review.more(hidden)}</li>}
       </ul>
     </div>
+  );
+}
+
+/** The player's runs the backend holds for review: recorded, but not on the board. */
+function HeldRuns({ runs }: { runs: HeldRun[] }) {
+  return <RunsRow label={messages.review.label} lines={runs.map(scoreOnDay)} />;
+}
+
+/** The player's runs a moderator rejected or removed, each with the reason. */
+function DecidedRuns({ runs }: { runs: DecidedRun[] }) {
+  return (
+    <RunsRow
+      label={messages.moderation.decidedLabel}
+      lines={runs.map((run) => messages.moderation.decided(scoreOnDay(run), run.state, run.reason))}
+    />
   );
 }
 
@@ -118,7 +133,14 @@ export function ProfilePage() {
                 : messages.standing.rankOf(profile.data.rank)
             }
           />
+          {profile.data.hidden && (
+            <ProfileRow
+              label={messages.moderation.hiddenLabel}
+              value={messages.moderation.hidden(profile.data.hiddenReason)}
+            />
+          )}
           {profile.data.heldRuns.length > 0 && <HeldRuns runs={profile.data.heldRuns} />}
+          {profile.data.decidedRuns.length > 0 && <DecidedRuns runs={profile.data.decidedRuns} />}
           {profile.data.gamesPlayed === 0 && <EmptyLine text={messages.empty.games} />}
         </>
       )}
