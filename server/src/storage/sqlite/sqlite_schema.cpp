@@ -154,6 +154,28 @@ constexpr std::array migrations{
     );
     CREATE INDEX password_resets_by_user ON password_resets (user_id);
     )sql",
+    // Boards beside the all-time one: each player's best public verified score of each week
+    // (from Monday 00:00 UTC, by the score post's arrival), every week kept; whom each player
+    // follows. Every board takes its players from board_players, the one place that says who is
+    // shown on a board.
+    R"sql(
+    CREATE TABLE weekly_bests (
+        week_start INTEGER NOT NULL,
+        user_id INTEGER NOT NULL REFERENCES users (id),
+        score INTEGER NOT NULL CHECK (score BETWEEN 0 AND 4294967295),
+        recorded_at TEXT NOT NULL,
+        PRIMARY KEY (week_start, user_id)
+    ) WITHOUT ROWID;
+    CREATE INDEX weekly_bests_by_rank ON weekly_bests (week_start, score DESC);
+    CREATE INDEX weekly_bests_by_user ON weekly_bests (user_id);
+    CREATE TABLE follows (
+        follower_id INTEGER NOT NULL REFERENCES users (id),
+        followed_id INTEGER NOT NULL REFERENCES users (id),
+        PRIMARY KEY (follower_id, followed_id)
+    ) WITHOUT ROWID;
+    CREATE INDEX follows_by_followed ON follows (followed_id);
+    CREATE VIEW board_players AS SELECT id, username, verified_score FROM users;
+    )sql",
 };
 
 }  // namespace
