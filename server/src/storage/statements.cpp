@@ -33,10 +33,11 @@ constexpr std::array statements{
                   "collision.user_id JOIN users AS holder ON holder.id = collision.holder_id "
                   "ORDER BY collision.user_id"},
     StatementText{Statement::top_users, "top_users",
-                  "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL "
-                  "ORDER BY verified_score DESC, username LIMIT $1"},
+                  "SELECT username, verified_score FROM board_players WHERE verified_score IS "
+                  "NOT NULL ORDER BY verified_score DESC, username LIMIT $1"},
     StatementText{Statement::verified_scores, "verified_scores",
-                  "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL"},
+                  "SELECT username, verified_score FROM board_players WHERE verified_score IS "
+                  "NOT NULL"},
     StatementText{Statement::achievements, "achievements",
                   "SELECT achievement FROM achievements WHERE user_id = $1 ORDER BY achievement"},
     StatementText{Statement::record_achievement, "record_achievement",
@@ -234,12 +235,48 @@ constexpr std::array statements{
                   "DELETE FROM password_resets WHERE user_id = $1"},
     StatementText{Statement::purge_expired_password_resets, "purge_expired_password_resets",
                   "DELETE FROM password_resets WHERE expires_at <= $1"},
+    // Whether the player is shown on the boards at all.
+    StatementText{Statement::on_boards, "on_boards", "SELECT 1 FROM board_players WHERE id = $1"},
+    // The week's best of the player ($1 the week's start) rises, never falls; a tie keeps the
+    // earlier run.
+    StatementText{Statement::keep_week_best, "keep_week_best",
+                  "INSERT INTO weekly_bests (week_start, user_id, score, recorded_at) VALUES "
+                  "($1, $2, $3, $4) ON CONFLICT (week_start, user_id) DO UPDATE SET score = "
+                  "excluded.score, recorded_at = excluded.recorded_at WHERE excluded.score > "
+                  "weekly_bests.score"},
+    StatementText{Statement::week_best, "week_best",
+                  "SELECT score FROM weekly_bests WHERE week_start = $1 AND user_id = $2"},
+    StatementText{Statement::week_scores, "week_scores",
+                  "SELECT board_players.username, weekly_bests.score FROM weekly_bests JOIN "
+                  "board_players ON board_players.id = weekly_bests.user_id WHERE "
+                  "weekly_bests.week_start = $1"},
+    StatementText{Statement::week_top, "week_top",
+                  "SELECT board_players.username, weekly_bests.score FROM weekly_bests JOIN "
+                  "board_players ON board_players.id = weekly_bests.user_id WHERE "
+                  "weekly_bests.week_start = $1 ORDER BY weekly_bests.score DESC, "
+                  "board_players.username LIMIT $2"},
+    StatementText{Statement::is_following, "is_following",
+                  "SELECT 1 FROM follows WHERE follower_id = $1 AND followed_id = $2"},
+    StatementText{Statement::count_following, "count_following",
+                  "SELECT count(*) FROM follows WHERE follower_id = $1"},
+    StatementText{Statement::add_follow, "add_follow",
+                  "INSERT INTO follows (follower_id, followed_id) VALUES ($1, $2) "
+                  "ON CONFLICT DO NOTHING"},
+    StatementText{Statement::remove_follow, "remove_follow",
+                  "DELETE FROM follows WHERE follower_id = $1 AND followed_id = $2"},
+    StatementText{Statement::followed_names, "followed_names",
+                  "SELECT users.username FROM follows JOIN users ON users.id = "
+                  "follows.followed_id WHERE follows.follower_id = $1 ORDER BY users.username"},
+    StatementText{Statement::delete_user_follows, "delete_user_follows",
+                  "DELETE FROM follows WHERE follower_id = $1 OR followed_id = $1"},
+    StatementText{Statement::delete_user_week_bests, "delete_user_week_bests",
+                  "DELETE FROM weekly_bests WHERE user_id = $1"},
 };
 
 constexpr bool in_enumeration_order() {
     for (std::size_t i = 0; i < statements.size(); ++i)
         if (statements[i].statement != static_cast<Statement>(i)) return false;
-    return statements.back().statement == Statement::purge_expired_password_resets;
+    return statements.back().statement == Statement::delete_user_week_bests;
 }
 static_assert(in_enumeration_order(), "one entry per statement, in the enumeration's order");
 

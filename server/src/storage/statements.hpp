@@ -89,6 +89,19 @@ enum class Statement {
     take_password_reset,
     drop_password_resets,
     purge_expired_password_resets,
+    // Boards of the week, and whom players follow
+    on_boards,
+    keep_week_best,
+    week_best,
+    week_scores,
+    week_top,
+    is_following,
+    count_following,
+    add_follow,
+    remove_follow,
+    followed_names,
+    delete_user_follows,
+    delete_user_week_bests,
 };
 
 struct StatementText {
