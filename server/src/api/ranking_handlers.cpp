@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "accounts/account_rules.hpp"
+#include "api/board_choice.hpp"
 #include "api/held_reasons.hpp"
 #include "api/responses.hpp"
 #include "api/session_guard.hpp"
@@ -20,15 +21,23 @@ nlohmann::json rank_or_null(const std::optional<std::uint64_t>& rank) {
 
 }  // namespace
 
-void user_rank(Service& service, const http::Request&, const PathParameters& path,
+void user_rank(Service& service, const http::Request& request, const PathParameters& path,
                http::Respond respond) {
+    const auto choice = board_choice(request);
+    if (!choice) {
+        respond(error_response(http::Status::bad_request, "board must be all or week"));
+        return;
+    }
     const auto name = accounts::username_for_lookup(path[0]);
     const auto account = name ? service.store.find_account(*name) : std::nullopt;
     if (!account) {
         respond(error_response(http::Status::not_found, "no such user"));
         return;
     }
-    if (const auto standing = service.ranks.standing(account->username, neighbours)) {
+    const auto standing = *choice == BoardChoice::week
+                              ? service.week_board.standing(account->username, neighbours)
+                              : service.ranks.standing(account->username, neighbours);
+    if (standing) {
         auto around = nlohmann::json::array();
         for (const auto& placed : standing->around) {
             around.push_back({{"rank", placed.rank},
@@ -66,6 +75,11 @@ nlohmann::json held_runs_json(Service& service, storage::UserId user) {
 
 void user_profile(Service& service, const http::Request& request, const PathParameters& path,
                   http::Respond respond) {
+    const auto choice = board_choice(request);
+    if (!choice) {
+        respond(error_response(http::Status::bad_request, "board must be all or week"));
+        return;
+    }
     const auto name = accounts::username_for_lookup(path[0]);
     const auto account = name ? service.store.find_account(*name) : std::nullopt;
     const auto profile = account ? service.store.profile(account->id) : std::nullopt;
@@ -80,7 +94,9 @@ void user_profile(Service& service, const http::Request& request, const PathPara
                           {"createdAt", profile->created_at},
                           {"gamesPlayed", profile->games_played},
                           {"verifiedBest", best},
-                          {"rank", rank_or_null(service.ranks.rank(account->username))}};
+                          {"rank", rank_or_null(*choice == BoardChoice::week
+                                                    ? service.week_board.rank(account->username)
+                                                    : service.ranks.rank(account->username))}};
     if (const auto viewer = session_of(service, request); viewer && viewer->id == account->id)
         answer["heldRuns"] = held_runs_json(service, account->id);
     respond(json_response(http::Status::ok, answer));

@@ -46,6 +46,23 @@ std::optional<std::vector<std::string>> path_segments(std::string_view target) {
     return segments;
 }
 
+std::optional<std::string> query_parameter(std::string_view target, std::string_view name) {
+    const auto mark = target.find('?');
+    if (mark == std::string_view::npos) return std::nullopt;
+    std::string_view rest = target.substr(mark + 1);
+    while (!rest.empty()) {
+        const auto amp = rest.find('&');
+        const auto pair = rest.substr(0, amp);
+        const auto equals = pair.find('=');
+        if (pair.substr(0, equals) == name)
+            return percent_decode(equals == std::string_view::npos ? std::string_view()
+                                                                   : pair.substr(equals + 1));
+        if (amp == std::string_view::npos) break;
+        rest.remove_prefix(amp + 1);
+    }
+    return std::nullopt;
+}
+
 std::optional<unsigned long long> parse_decimal(std::string_view text, unsigned long long max) {
     if (text.empty() || text.size() > 20) return std::nullopt;
     unsigned long long value = 0;

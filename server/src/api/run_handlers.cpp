@@ -13,6 +13,7 @@
 #include "api/responses.hpp"
 #include "api/session_guard.hpp"
 #include "clock/utc_clock.hpp"
+#include "clock/utc_week.hpp"
 #include "runs/checkpoints.hpp"
 #include "runs/real_time.hpp"
 #include "runs/recording_bytes.hpp"
@@ -146,7 +147,8 @@ http::Response verified_score_answer(Service& service, const TicketedPost& post,
                                         digest,
                                         post.run.issued_at,
                                         game_ms,
-                                        std::move(held)};
+                                        std::move(held),
+                                        clock::week_start(post.arrived_at_ms / 1000)};
     const auto outcome =
         service.store.spend_run(post.owner.id, verified, runs::overlap_tolerance_ms);
     if (std::holds_alternative<storage::RunOverlaps>(outcome))
@@ -158,9 +160,11 @@ http::Response verified_score_answer(Service& service, const TicketedPost& post,
         return spent_answer(*run->spent, score, digest);
     }
     const auto& spent = std::get<storage::RunSpent>(outcome);
-    if (verified.held.empty()) {
+    if (verified.held.empty() && spent.on_boards) {
         service.leaderboard.top_score_reached(spent.top_score);
         service.ranks.score_reached(post.owner.username, spent.top_score);
+        service.week_board.score_reached(verified.week, post.owner.username, spent.week_score);
+        service.past_weeks.changed(verified.week);
     }
     share_moves(service, spent);
     return score_answer(spent.top_score, verified.held);

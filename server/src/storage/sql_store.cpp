@@ -113,6 +113,36 @@ std::vector<RankedUser> SqlStore::verified_scores() {
     return ranked_users(read(Statement::verified_scores, {}));
 }
 
+std::vector<RankedUser> SqlStore::week_scores(std::int64_t week) {
+    return ranked_users(read(Statement::week_scores, {week}));
+}
+
+std::vector<RankedUser> SqlStore::week_top(std::int64_t week, std::size_t limit) {
+    return ranked_users(read(Statement::week_top, {week, static_cast<std::int64_t>(limit)}));
+}
+
+FollowOutcome SqlStore::follow(UserId user, UserId other, std::size_t most) {
+    const auto connection = database_->writer();
+    return in_transaction(*connection, Transaction::write, [&] {
+        // Under the user's lock, two follows at once (on any server) count each other.
+        connection->run(Statement::lock_user, {user});
+        if (!connection->run(Statement::is_following, {user, other}).empty())
+            return FollowOutcome::following;
+        const auto count = connection->run(Statement::count_following, {user}).integer(0, 0);
+        if (count >= static_cast<std::int64_t>(most)) return FollowOutcome::too_many;
+        connection->run(Statement::add_follow, {user, other});
+        return FollowOutcome::following;
+    });
+}
+
+void SqlStore::unfollow(UserId user, UserId other) {
+    write(Statement::remove_follow, {user, other});
+}
+
+std::vector<std::string> SqlStore::following(UserId user) {
+    return first_texts(read(Statement::followed_names, {user}));
+}
+
 std::optional<std::vector<int>> SqlStore::achievements(const UserName& name) {
     const auto connection = database_->reader();
     // One snapshot for both reads, so a user created or earning in between cannot mislead.
@@ -251,6 +281,7 @@ std::vector<std::string> SqlStore::delete_account(UserId user, std::string_view 
         auto closed = first_texts(connection->run(Statement::close_other_sessions, {user, ""}));
         for (const auto statement :
              {Statement::drop_password_resets, Statement::delete_user_achievements,
+              Statement::delete_user_follows, Statement::delete_user_week_bests,
               Statement::delete_user_held_reasons, Statement::delete_user_held_runs,
               Statement::delete_user_best_run, Statement::delete_user_runs,
               Statement::delete_user_collisions, Statement::delete_user})
@@ -341,7 +372,7 @@ SpendOutcome SqlStore::spend_run(UserId user, const VerifiedRun& run,
         if (!locked.is_null(0, 0)) best = static_cast<std::uint32_t>(locked.integer(0, 0));
         const bool held = !run.held.empty();
         const bool better = !held && (!best || run.score > *best);
-        RunSpent spent{better ? run.score : best.value_or(0), {}, {}};
+        RunSpent spent{.top_score = better ? run.score : best.value_or(0)};
         if (connection
                 ->run(Statement::spend_run, {run.score, run.recording_digest, spent.top_score,
                                              run.run_id, user, run.game_ms})
@@ -366,6 +397,10 @@ SpendOutcome SqlStore::spend_run(UserId user, const VerifiedRun& run,
                             {user, std::to_string(run.seed), run.rules_identity, run.recorded_at,
                              run.recording});
         }
+        connection->run(Statement::keep_week_best, {run.week, user, run.score, run.recorded_at});
+        spent.week_score = static_cast<std::uint32_t>(
+            connection->run(Statement::week_best, {run.week, user}).integer(0, 0));
+        spent.on_boards = !connection->run(Statement::on_boards, {user}).empty();
         spent.achievements_released = achievement_ids(
             connection->run(Statement::release_run_achievements, {user, run.run_id}));
         return spent;

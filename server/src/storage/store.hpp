@@ -133,12 +133,17 @@ struct VerifiedRun {
     std::int64_t issued_at = 0;    // the ticket's, Unix seconds
     std::int64_t game_ms = 0;      // the game's length in game time: fixed steps / 60
     std::vector<HeldReason> held;  // empty: public
+    std::int64_t week = 0;         // the start of the week its post arrived in, Unix seconds
 };
 
 // A run spent: the player's best public verified score after it, and the achievements whose
 // share of players moved because of it.
 struct RunSpent {
     std::uint32_t top_score = 0;
+    // The player's best public verified score of the run's week after it (0 for a held run);
+    // `on_boards`: whether the player is shown on the boards at all.
+    std::uint32_t week_score = 0;
+    bool on_boards = false;
     std::vector<int> achievements_held;      // first earned in this held run: out of the shares
     std::vector<int> achievements_released;  // held back before, reached by this public run
 };
@@ -175,6 +180,11 @@ struct CheckpointAnswer {
     CheckpointVerdict verdict = CheckpointVerdict::kept;
     // too_soon: until the next one may come; too_many: until the run expires (none will).
     std::int64_t retry_after_ms = 0;
+};
+
+enum class FollowOutcome {
+    following,  // now, or already
+    too_many,   // the player follows the most allowed already
 };
 
 // A run of the player's held for review.
@@ -269,6 +279,17 @@ class Store {
     virtual std::vector<RankedUser> top_users(std::size_t limit) = 0;
     // Every user with a verified score, in no particular order.
     virtual std::vector<RankedUser> verified_scores() = 0;
+    // Each player's best public verified score of the week beginning at `week` (Unix seconds), in
+    // no particular order.
+    virtual std::vector<RankedUser> week_scores(std::int64_t week) = 0;
+    // The same, best first, ties by user name (byte order), at most `limit`.
+    virtual std::vector<RankedUser> week_top(std::int64_t week, std::size_t limit) = 0;
+    // In one transaction under the user's lock: `user` follows `other`, unless following `most`
+    // others already.
+    virtual FollowOutcome follow(UserId user, UserId other, std::size_t most) = 0;
+    virtual void unfollow(UserId user, UserId other) = 0;
+    // The names of those the user follows, by name.
+    virtual std::vector<std::string> following(UserId user) = 0;
     // The ids earned by the user (found as find_account does) in increasing order; nothing for an
     // unknown user.
     virtual std::optional<std::vector<int>> achievements(const UserName& name) = 0;
