@@ -173,7 +173,9 @@ TEST_P(Boards, WhomAPlayerFollowsIsTheirsAlone) {
         const auto reply = step.client->send(step.method, step.target);
         EXPECT_EQ(reply.status, step.status) << "step " << index + 1 << ": " << step.method << " "
                                              << step.target << ": " << reply.body;
-        if (!step.body.is_null()) EXPECT_EQ(Json::parse(reply.body), step.body) << index + 1;
+        if (!step.body.is_null()) {
+            EXPECT_EQ(Json::parse(reply.body), step.body) << "step " << index + 1;
+        }
     }
 }
 

@@ -372,7 +372,8 @@ SpendOutcome SqlStore::spend_run(UserId user, const VerifiedRun& run,
         if (!locked.is_null(0, 0)) best = static_cast<std::uint32_t>(locked.integer(0, 0));
         const bool held = !run.held.empty();
         const bool better = !held && (!best || run.score > *best);
-        RunSpent spent{.top_score = better ? run.score : best.value_or(0)};
+        RunSpent spent;
+        spent.top_score = better ? run.score : best.value_or(0);
         if (connection
                 ->run(Statement::spend_run, {run.score, run.recording_digest, spent.top_score,
                                              run.run_id, user, run.game_ms})
