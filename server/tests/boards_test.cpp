@@ -10,6 +10,7 @@
 #include "clock/utc_clock.hpp"
 #include "clock/utc_week.hpp"
 #include "support/account_bodies.hpp"
+#include "support/eventually.hpp"
 #include "support/http_client.hpp"
 #include "support/running_server.hpp"
 #include "support/verified_game.hpp"
@@ -225,6 +226,22 @@ TEST_P(Boards, TheFollowingBoardRanksThePlayerAndThoseTheyFollow) {
 }
 
 HEXBUSTER_ON_EVERY_BACKEND(Boards);
+
+TEST(BoardsOnTwoServers, AScoreOnOneIsOnTheOthersBoardOfTheWeek) {
+    auto database = TestDatabase::create(Backend::postgresql);
+    if (!database) GTEST_SKIP() << postgres_unavailable;
+    ServerProcess first(database->url());
+    ServerProcess second(database->url());
+    HttpClient ada(first.port());
+    ASSERT_EQ(ada.send("POST", "/user/signin", sign_up_body("ada")).status, 201);
+    const int score = static_cast<int>(play_a_verified_game(ada, *database, "ada").game.score);
+    HttpClient other(second.port());
+    EXPECT_TRUE(eventually([&] {
+        return Json::parse(other.send("GET", "/boards/week").body)["entries"] ==
+               entries({{"ada", score}});
+    }));
+    EXPECT_EQ(Json::parse(other.send("GET", "/users/ada/rank?board=week").body)["rank"], 1);
+}
 
 }  // namespace
 }  // namespace hexbuster::testing
