@@ -9,6 +9,8 @@ interface LeaderboardRowProps {
   username: string;
   topScore: number;
   own: boolean;
+  /** Offered where the signed-in player may follow this row's player (or stop). */
+  follow?: { following: boolean; onToggle: () => void };
 }
 
 /**
@@ -16,7 +18,13 @@ interface LeaderboardRowProps {
  * so that WebKitGTK's accessibility tree keeps the name and score (it drops the text of spans
  * that are flex items of a plain div).
  */
-export function LeaderboardRow({ classement, username, topScore, own }: LeaderboardRowProps) {
+export function LeaderboardRow({
+  classement,
+  username,
+  topScore,
+  own,
+  follow,
+}: LeaderboardRowProps) {
   const classes = [rankRowClass(classement), own ? "leaderboard-row--own" : "", "selectDisable"];
   const watch = useFocusReturn<HTMLAnchorElement>(watchPath(username));
   return (
@@ -44,6 +52,16 @@ export function LeaderboardRow({ classement, username, topScore, own }: Leaderbo
         >
           {messages.standing.watch}
         </a>
+        {follow && (
+          <button
+            type="button"
+            className="leaderboard-row__follow"
+            aria-label={`${follow.following ? messages.boards.unfollow : messages.boards.follow} ${username}`}
+            onClick={follow.onToggle}
+          >
+            {follow.following ? messages.boards.unfollow : messages.boards.follow}
+          </button>
+        )}
       </div>
     </div>
   );
