@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,26 +16,12 @@
 #include "storage/open_store.hpp"
 #include "support/eventually.hpp"
 #include "support/running_server.hpp"
+#include "support/set_clock.hpp"
 #include "support/test_database.hpp"
+#include "support/utc_moment.hpp"
 
 namespace hexbuster::testing {
 namespace {
-
-std::int64_t at(const std::string& moment) {
-    std::tm utc{};
-    EXPECT_NE(strptime(moment.c_str(), "%Y-%m-%dT%H:%M:%SZ", &utc), nullptr) << moment;
-    return timegm(&utc);
-}
-
-class SetClock final : public clock::Clock {
-  public:
-    explicit SetClock(const std::string& moment) : now_(at(moment)) {}
-    std::int64_t now() const override { return now_; }
-    void set(const std::string& moment) { now_ = at(moment); }
-
-  private:
-    std::atomic<std::int64_t> now_;
-};
 
 std::string plain_key(std::string_view name) {
     return std::string(name);
@@ -127,7 +111,7 @@ class WeekBoards : public ::testing::TestWithParam<Backend> {
 };
 
 TEST_P(WeekBoards, EachPostCountsForTheWeekItArrivedIn) {
-    SetClock clock("2026-12-27T00:00:00Z");
+    SetClock clock(at("2026-12-27T00:00:00Z"));
     Instance server(database_->url(), clock);
     struct Post {
         const char* name;
@@ -148,11 +132,11 @@ TEST_P(WeekBoards, EachPostCountsForTheWeekItArrivedIn) {
     std::map<std::string, storage::UserId> ids;
     for (const auto& post : posts) {
         if (!ids.contains(post.name)) ids[post.name] = server.player(post.name);
-        clock.set(post.arrived);
+        clock.set(at(post.arrived));
         server.post(ids[post.name], post.name, post.score, post.arrived, post.held);
         EXPECT_EQ(server.board().week(), clock::week_start(at(post.arrived))) << post.arrived;
     }
-    clock.set("2027-01-05T00:00:00Z");
+    clock.set(at("2027-01-05T00:00:00Z"));
     EXPECT_EQ(rows_of(server.board().top(10).rows), (Rows{{"eve", 80}}));
     EXPECT_EQ(server.board().rank("eve"), 1U);
     EXPECT_EQ(server.board().rank("ada"), std::nullopt);
@@ -164,14 +148,14 @@ TEST_P(WeekBoards, EachPostCountsForTheWeekItArrivedIn) {
 }
 
 TEST_P(WeekBoards, TheTurnStartsAnEmptyBoardAndALatePostStillReachesItsWeek) {
-    SetClock clock("2026-12-27T23:59:50Z");
+    SetClock clock(at("2026-12-27T23:59:50Z"));
     Instance server(database_->url(), clock);
     const auto ada = server.player("ada");
     const auto bob = server.player("bob");
     server.post(ada, "ada", 100, "2026-12-27T23:59:55Z");
     ASSERT_EQ(rows_of(server.board().top(10).rows), (Rows{{"ada", 100}}));
 
-    clock.set("2026-12-28T00:00:00Z");
+    clock.set(at("2026-12-28T00:00:00Z"));
     const auto turned = server.board().top(10);
     EXPECT_EQ(turned.week, w53);
     EXPECT_EQ(rows_of(turned.rows), Rows{});
@@ -195,8 +179,8 @@ HEXBUSTER_ON_EVERY_BACKEND(WeekBoards);
 TEST(WeekBoardsOnTwoServers, BothShowTheSameWeekOnEitherSideOfTheTurn) {
     auto database = TestDatabase::create(Backend::postgresql);
     if (!database) GTEST_SKIP() << postgres_unavailable;
-    SetClock first_clock("2026-12-27T23:59:58Z");
-    SetClock second_clock("2026-12-27T23:59:58Z");
+    SetClock first_clock(at("2026-12-27T23:59:58Z"));
+    SetClock second_clock(at("2026-12-27T23:59:58Z"));
     Instance first(database->url(), first_clock);
     Instance second(database->url(), second_clock);
     const auto ada = first.player("ada");
@@ -209,8 +193,8 @@ TEST(WeekBoardsOnTwoServers, BothShowTheSameWeekOnEitherSideOfTheTurn) {
     }));
 
     // The first server's clock turns the week; the second's lags a second behind.
-    first_clock.set("2026-12-28T00:00:01Z");
-    second_clock.set("2026-12-27T23:59:59Z");
+    first_clock.set(at("2026-12-28T00:00:01Z"));
+    second_clock.set(at("2026-12-27T23:59:59Z"));
     EXPECT_EQ(first.board().top(10).rows.size(), 0U);
     first.post(bob, "bob", 200, "2026-12-28T00:00:01Z");
     // The second hears of a post in the new week and shows that week.
@@ -218,7 +202,7 @@ TEST(WeekBoardsOnTwoServers, BothShowTheSameWeekOnEitherSideOfTheTurn) {
         const auto board = second.board().top(10);
         return board.week == w53 && rows_of(board.rows) == Rows{{"bob", 200}};
     }));
-    second_clock.set("2026-12-28T00:00:02Z");
+    second_clock.set(at("2026-12-28T00:00:02Z"));
     EXPECT_EQ(rows_of(second.board().top(10).rows), (Rows{{"bob", 200}}));
 
     // The ended week: the same final standings on both, also after a late post on the second.

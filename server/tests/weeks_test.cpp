@@ -2,21 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
 #include "clock/utc_clock.hpp"
 #include "clock/utc_week.hpp"
+#include "support/utc_moment.hpp"
 
 namespace hexbuster::testing {
 namespace {
-
-// "2026-12-28T00:00:00Z" in Unix seconds.
-std::int64_t at(const std::string& moment) {
-    std::tm utc{};
-    EXPECT_NE(strptime(moment.c_str(), "%Y-%m-%dT%H:%M:%SZ", &utc), nullptr) << moment;
-    return timegm(&utc);
-}
 
 TEST(Weeks, EachMomentFallsInTheWeekItsMondayBegins) {
     struct Case {

@@ -26,40 +26,45 @@ std::variant<FollowPair, http::Response> follow_pair(Service& service, const htt
     return FollowPair{std::get<storage::SessionOwner>(std::move(authorized)), std::move(*other)};
 }
 
+// Answers the refusal, or what `act` answers for the pair.
+template <typename Act>
+void with_follow_pair(Service& service, const http::Request& request, const PathParameters& path,
+                      const http::Respond& respond, Act act) {
+    auto pair = follow_pair(service, request, path);
+    if (auto* refusal = std::get_if<http::Response>(&pair)) {
+        respond(std::move(*refusal));
+        return;
+    }
+    const auto& [owner, other] = std::get<FollowPair>(pair);
+    respond(act(owner, other));
+}
+
 }  // namespace
 
 void follow_player(Service& service, const http::Request& request, const PathParameters& path,
                    http::Respond respond) {
-    auto pair = follow_pair(service, request, path);
-    if (auto* refusal = std::get_if<http::Response>(&pair)) {
-        respond(std::move(*refusal));
-        return;
-    }
-    const auto& [owner, other] = std::get<FollowPair>(pair);
-    if (other.id == owner.id) {
-        respond(error_response(http::Status::bad_request, "you cannot follow yourself"));
-        return;
-    }
-    if (service.store.follow(owner.id, other.id, most_followed) ==
-        storage::FollowOutcome::too_many) {
-        respond(error_response(http::Status::conflict, "you follow " +
-                                                           std::to_string(most_followed) +
-                                                           " players already: unfollow one first"));
-        return;
-    }
-    respond(no_content_response());
+    with_follow_pair(service, request, path, respond,
+                     [&service](const storage::SessionOwner& owner, const storage::Account& other) {
+                         if (other.id == owner.id)
+                             return error_response(http::Status::bad_request,
+                                                   "you cannot follow yourself");
+                         if (service.store.follow(owner.id, other.id, most_followed) ==
+                             storage::FollowOutcome::too_many) {
+                             return error_response(http::Status::conflict,
+                                                   "you follow " + std::to_string(most_followed) +
+                                                       " players already: unfollow one first");
+                         }
+                         return no_content_response();
+                     });
 }
 
 void unfollow_player(Service& service, const http::Request& request, const PathParameters& path,
                      http::Respond respond) {
-    auto pair = follow_pair(service, request, path);
-    if (auto* refusal = std::get_if<http::Response>(&pair)) {
-        respond(std::move(*refusal));
-        return;
-    }
-    const auto& [owner, other] = std::get<FollowPair>(pair);
-    service.store.unfollow(owner.id, other.id);
-    respond(no_content_response());
+    with_follow_pair(service, request, path, respond,
+                     [&service](const storage::SessionOwner& owner, const storage::Account& other) {
+                         service.store.unfollow(owner.id, other.id);
+                         return no_content_response();
+                     });
 }
 
 void list_following(Service& service, const http::Request& request, const PathParameters& path,
