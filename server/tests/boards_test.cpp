@@ -225,6 +225,33 @@ TEST_P(Boards, TheFollowingBoardRanksThePlayerAndThoseTheyFollow) {
     EXPECT_EQ(this_weeks["entries"], entries({{"dan", 400}, {"bob", 100}}));
 }
 
+TEST_P(Boards, ADeletedPlayerLeavesEveryBoardAndWhomOthersFollow) {
+    HttpClient ada(port());
+    HttpClient bob(port());
+    ASSERT_EQ(ada.send("POST", "/user/signin", sign_up_body("ada")).status, 201);
+    ASSERT_EQ(bob.send("POST", "/user/signin", sign_up_body("bob")).status, 201);
+    database_->execute("UPDATE users SET verified_score = 300 WHERE username = 'ada'");
+    week_best("ada", this_week(), 300);
+    week_best("ada", this_week() - clock::week_seconds, 200);
+    restart();
+    HttpClient ada_again(port());
+    ada_again.session_cookie = ada.session_cookie;
+    HttpClient bob_again(port());
+    bob_again.session_cookie = bob.session_cookie;
+    ASSERT_EQ(bob_again.send("PUT", "/users/bob/following/ada").status, 204);
+    const auto last_week = "/boards/week/" + clock::week_label(this_week() - clock::week_seconds);
+    ASSERT_EQ(get(bob_again, last_week)["entries"], entries({{"ada", 200}}));  // now kept
+
+    ASSERT_EQ(
+        ada_again.send("POST", "/user/delete", Json{{"password", "secret-words"}}.dump()).status,
+        204);
+    for (const std::string target :
+         {"/boards/week", "/boards/all", "/boards/following", "/boards/following?board=week"})
+        EXPECT_EQ(get(bob_again, target)["entries"], Json::array()) << target;
+    EXPECT_EQ(get(bob_again, last_week)["entries"], Json::array());
+    EXPECT_EQ(get(bob_again, "/users/bob/following"), Json::array());
+}
+
 HEXBUSTER_ON_EVERY_BACKEND(Boards);
 
 TEST(BoardsOnTwoServers, AScoreOnOneIsOnTheOthersBoardOfTheWeek) {
