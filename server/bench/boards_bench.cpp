@@ -58,7 +58,7 @@ void seed(const TestDatabase& database, Backend backend, std::int64_t this_week)
     sql +=
         "INSERT INTO users (username, username_key, email, password_hash, created_at, "
         "verified_score) SELECT 'player' || i, 'player' || i, 'e', 'x', "
-        "'2026-01-01T00:00:00Z', (i * 7919) % 100000 FROM " +
+        "'2026-01-01T00:00:00Z', (i % 100000) * 7919 % 100000 FROM " +
         numbers + ";";
     sql += "INSERT INTO weekly_bests (week_start, user_id, score, recorded_at) SELECT " +
            number(this_week) + " - (id % " + number(weeks) + ") * " + number(clock::week_seconds) +
@@ -198,6 +198,7 @@ void the_turn(const TestDatabase& database, std::int64_t this_week) {
 }  // namespace
 
 int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes, should a later one fail
     const auto this_week = clock::week_start(clock::unix_seconds());
     for (const auto backend : {Backend::sqlite, Backend::postgresql}) {
         auto database = TestDatabase::create(backend);
