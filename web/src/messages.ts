@@ -106,7 +106,11 @@ export const messages = {
     endsIn: (ms: number) => `Ends in ${timeLeft(ms)}`,
     follow: "Follow",
     unfollow: "Unfollow",
-    youFollow: (names: string[]) => `You follow ${names.join(", ")}`,
+    /** Whom the player follows, the first ten by name (one may follow 500). */
+    youFollow: (names: string[]) =>
+      names.length <= 10
+        ? `You follow ${names.join(", ")}`
+        : `You follow ${names.slice(0, 10).join(", ")} and ${names.length - 10} more`,
     failed: "Could not load this board.",
   },
   play: {

@@ -84,4 +84,18 @@ describe("the boards beside all time", () => {
   ])("counts %i ms down as %s", (ms, text) => {
     expect(messages.boards.endsIn(ms)).toBe(text);
   });
+
+  it.each([
+    [["bob"], "You follow bob"],
+    [
+      Array.from({ length: 10 }, (_, i) => `p${i}`),
+      "You follow p0, p1, p2, p3, p4, p5, p6, p7, p8, p9",
+    ],
+    [
+      Array.from({ length: 500 }, (_, i) => `p${i}`),
+      "You follow p0, p1, p2, p3, p4, p5, p6, p7, p8, p9 and 490 more",
+    ],
+  ])("names whom the player follows: %j", (names, text) => {
+    expect(messages.boards.youFollow(names)).toBe(text);
+  });
 });
