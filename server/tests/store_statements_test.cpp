@@ -267,6 +267,8 @@ const std::vector<Step> steps{
     {Statement::followed_names, {3}, {{"ADA"}}},
     {Statement::followed_names, {1}, {}},
     {Statement::add_follow, {1, 3}, {}, 1},
+    {Statement::user_week_bests, {3}, {{"604800", "450", "2026-01-05T13:00:00Z"}}},
+    {Statement::user_week_bests, {2}, {}},
     // Deleting Bob: the deletion recorded, and every row of his gone, children first.
     {Statement::record_deletion, {3, "2027-01-01T00:00:00Z"}, {}, 1},
     {Statement::record_deletion, {3, "2027-01-02T00:00:00Z"}, {}, 0},

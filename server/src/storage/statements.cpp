@@ -271,12 +271,15 @@ constexpr std::array statements{
                   "DELETE FROM follows WHERE follower_id = $1 OR followed_id = $1"},
     StatementText{Statement::delete_user_week_bests, "delete_user_week_bests",
                   "DELETE FROM weekly_bests WHERE user_id = $1"},
+    StatementText{Statement::user_week_bests, "user_week_bests",
+                  "SELECT week_start, score, recorded_at FROM weekly_bests WHERE user_id = $1 "
+                  "ORDER BY week_start"},
 };
 
 constexpr bool in_enumeration_order() {
     for (std::size_t i = 0; i < statements.size(); ++i)
         if (statements[i].statement != static_cast<Statement>(i)) return false;
-    return statements.back().statement == Statement::delete_user_week_bests;
+    return statements.back().statement == Statement::user_week_bests;
 }
 static_assert(in_enumeration_order(), "one entry per statement, in the enumeration's order");
 

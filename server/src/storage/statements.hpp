@@ -102,6 +102,7 @@ enum class Statement {
     followed_names,
     delete_user_follows,
     delete_user_week_bests,
+    user_week_bests,
 };
 
 struct StatementText {
