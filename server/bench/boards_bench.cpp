@@ -123,6 +123,14 @@ void through_the_server(Backend backend, const TestDatabase& database, std::int6
         "server memory %ld MiB\n",
         backend_name(backend).c_str(), players, weeks, load, resident_mib(server.pid()));
     const int count = 2000;
+    if (backend == Backend::postgresql) {
+        // On PostgreSQL the change feed's first connection loads every index once more (notices
+        // before it are unknown): asked meanwhile, then once that is done.
+        print("rank?board=week during the feed's first reload",
+              timed_gets(server.port(), 500,
+                         [](int i) { return "/users/" + weekly_player(i) + "/rank?board=week"; }));
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+    }
     print("GET /boards/week", timed_gets(server.port(), count, [](int) { return "/boards/week"; }));
     print("GET /users/{name}/rank?board=week", timed_gets(server.port(), count, [](int i) {
               return "/users/" + weekly_player(i) + "/rank?board=week";

@@ -1,7 +1,6 @@
 #include "ranking/rank_index.hpp"
 
 #include <mutex>
-#include <utility>
 
 namespace hexbuster::ranking {
 
@@ -16,7 +15,7 @@ void RankIndex::reload() {
     for (const auto& user : store_.verified_scores()) fresh.place(user.username, user.top_score);
     {
         const std::unique_lock lock(mutex_);
-        std::swap(order_, fresh);
+        order_.swap(fresh);
     }
 }
 

@@ -38,6 +38,11 @@ class ScoreOrder {
     // The first `count` rows.
     std::vector<Placed> top(std::size_t count) const;
     std::size_t size() const { return scores_.size(); }
+    // In constant time (std::swap would copy the tree).
+    void swap(ScoreOrder& other) noexcept {
+        scores_.swap(other.scores_);
+        order_.swap(other.order_);
+    }
 
   private:
     // (score, name) with the name viewing the key held by scores_, which never moves it.

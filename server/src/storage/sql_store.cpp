@@ -250,6 +250,13 @@ std::optional<PlayerData> SqlStore::player_data(UserId user, std::int64_t now,
         }
         data.sessions =
             session_summaries(connection->run(Statement::user_sessions, {user, now, current_hash}));
+        const auto weeks = connection->run(Statement::user_week_bests, {user});
+        for (std::size_t row = 0; row < weeks.size(); ++row) {
+            data.week_bests.push_back({weeks.integer(row, 0),
+                                       static_cast<std::uint32_t>(weeks.integer(row, 1)),
+                                       weeks.text(row, 2)});
+        }
+        data.following = first_texts(connection->run(Statement::followed_names, {user}));
         return data;
     });
 }

@@ -263,8 +263,15 @@ struct PlayerData {
     std::vector<Achievement> achievements;
     std::optional<BestRun> best_run;
     std::vector<HeldRecording> held_runs;
+    struct WeekBest {
+        std::int64_t week = 0;  // its start, Unix seconds
+        std::uint32_t score = 0;
+        std::string recorded_at;
+    };
     std::vector<Ticket> runs;  // tickets kept (the unexpired ones and spent runs)
     std::vector<SessionSummary> sessions;
+    std::vector<WeekBest> week_bests;    // oldest week first
+    std::vector<std::string> following;  // by name
 };
 
 class Store {
