@@ -1,6 +1,7 @@
 import type { Page } from "playwright-core";
 import { beforeAll, describe, expect, it } from "vitest";
 import { useAppSession } from "./fixtures/appSession";
+import { axeFindings } from "./fixtures/axe";
 import { windowSizes } from "./fixtures/browser";
 import { recordStandings } from "./fixtures/standings";
 
@@ -57,10 +58,13 @@ describe("switching boards and following a player", () => {
     );
     await page.getByRole("button", { name: "Follow rookie" }).click();
     await page.getByRole("button", { name: "Unfollow rookie" }).waitFor(within);
+    // The switch, the countdown and the follow controls as a screen reader and the keyboard meet them.
+    expect(await axeFindings(page)).toEqual([]);
 
     await boards.getByRole("button", { name: "Following" }).click();
     await expect.poll(() => shownRows(page), within).toEqual(["1# rookie"]);
     await page.getByText("You follow rookie").waitFor(within);
+    expect(await axeFindings(page)).toEqual([]);
 
     await boards.getByRole("button", { name: "All time" }).click();
     await expect.poll(() => shownRows(page), within).toEqual(["1# veteran", "2# rookie"]);
