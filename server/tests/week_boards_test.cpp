@@ -64,8 +64,9 @@ class Instance {
 
     // A verified run of the player's whose score post arrived at `moment`, spent as the score
     // post spends it, and placed on this server's boards as it places it.
+    // `told`: false for a server that missed the post's notice.
     void post(storage::UserId user, const std::string& name, std::uint32_t score,
-              const std::string& moment, bool held = false) {
+              const std::string& moment, bool held = false, bool told = true) {
         const auto arrived = at(moment);
         const std::string run = name + "-" + std::to_string(++runs_);
         // Each game a minute long, the player's games an hour apart: none overlaps another.
@@ -79,7 +80,7 @@ class Instance {
         const auto outcome = store_->spend_run(user, verified, 3000);
         ASSERT_TRUE(std::holds_alternative<storage::RunSpent>(outcome)) << run;
         const auto& spent = std::get<storage::RunSpent>(outcome);
-        if (!held && spent.on_boards) {
+        if (!held && spent.on_boards && told) {
             board_.score_reached(verified.week, name, spent.week_score);
             past_.changed(verified.week);
         }
@@ -167,10 +168,19 @@ TEST_P(WeekBoards, TheTurnStartsAnEmptyBoardAndALatePostStillReachesItsWeek) {
     EXPECT_EQ(rows_of(server.board().top(10).rows), Rows{});
     EXPECT_EQ(rows_of(*server.past().board(w52)), (Rows{{"bob", 150}, {"ada", 100}}));
 
+    // A post of the new week this server was not told of (it came before this server turned)
+    // is on the board once the ended week is tidied away.
+    const auto cyd = server.player("cyd");
+    server.post(cyd, "cyd", 40, "2026-12-28T00:00:01Z", false, false);
     server.board().tidy();
-    server.board().reload();
+    EXPECT_EQ(rows_of(server.board().top(10).rows), (Rows{{"cyd", 40}}));
     server.post(ada, "ada", 30, "2026-12-28T00:00:05Z");
-    EXPECT_EQ(rows_of(server.board().top(10).rows), (Rows{{"ada", 30}}));
+    EXPECT_EQ(rows_of(server.board().top(10).rows), (Rows{{"cyd", 40}, {"ada", 30}}));
+
+    // A notice of a week far ahead of this clock (a server's clock gone wrong) turns nothing.
+    server.board().score_reached(w53 + 52 * clock::week_seconds, "zed", 999);
+    EXPECT_EQ(server.board().week(), w53);
+    EXPECT_EQ(rows_of(server.board().top(10).rows), (Rows{{"cyd", 40}, {"ada", 30}}));
 }
 
 HEXBUSTER_ON_EVERY_BACKEND(WeekBoards);

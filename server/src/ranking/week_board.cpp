@@ -28,6 +28,7 @@ void WeekBoard::catch_up() {
 void WeekBoard::turn_to(std::int64_t week) {
     week_ = week;
     ended_ = std::exchange(order_, std::make_unique<ScoreOrder>());
+    turned_ = true;
 }
 
 std::int64_t WeekBoard::week() {
@@ -40,7 +41,10 @@ void WeekBoard::score_reached(std::int64_t week, const std::string& username, st
     catch_up();
     const std::unique_lock lock(mutex_);
     if (week < week_) return;
-    if (week > week_) turn_to(week);
+    if (week > week_) {
+        if (week > clock::week_start(clock_.now() + notice_lead)) return;
+        turn_to(week);
+    }
     order_->place(username, score);
     if (reloading_) placed_while_reloading_.emplace_back(username, score);
 }
@@ -64,12 +68,13 @@ void WeekBoard::reload() {
     for (const auto& user : store_.week_scores(week)) fresh->place(user.username, user.top_score);
     const std::unique_lock lock(mutex_);
     reloading_ = false;
-    // The week turned meanwhile: what was read belongs to the week before.
+    // The week turned meanwhile: what was read belongs to the week before (freed after the lock).
     if (week_ != week) return;
     // What came in while the store was read may be missing from what it answered.
     for (const auto& [username, score] : placed_while_reloading_) fresh->place(username, score);
     placed_while_reloading_.clear();
-    ended_ = std::exchange(order_, std::move(fresh));
+    // The order replaced is freed with `fresh`, once the lock is released.
+    order_.swap(fresh);
 }
 
 std::optional<Standing> WeekBoard::standing(std::string_view username, std::size_t neighbours) {
@@ -99,11 +104,14 @@ WeekRows WeekBoard::top(std::size_t count) {
 void WeekBoard::tidy() {
     catch_up();
     std::unique_ptr<ScoreOrder> ended;
+    bool turned = false;
     {
         const std::unique_lock lock(mutex_);
         ended = std::move(ended_);
+        turned = std::exchange(turned_, false);
     }
-    // Freed here, with no lock held.
+    ended.reset();  // freed here, with no lock held
+    if (turned) reload();
 }
 
 }  // namespace hexbuster::ranking

@@ -32,8 +32,10 @@ class WeekBoard {
     // The start of the week shown now: the clock's, or a later one another server has posted
     // in already (its clock a little ahead), so that both show the same week.
     std::int64_t week();
-    // The user's best of the week beginning `week` is now `score`: kept when it is this week's
-    // (a week already over is the database's, a later one turns the board to it).
+    // The user's best of the week beginning `week` is now `score`: kept when it is this week's.
+    // A week already over is the database's; the next one, when this clock is within
+    // `notice_lead` of it, turns the board to it (another server's clock is a little ahead); one
+    // further ahead is left to the database (a server's clock far off must not turn the rest).
     void score_reached(std::int64_t week, const std::string& username, std::uint32_t score);
     void remove(const std::string& username);
     // Loads the week again (another server's changes may have been missed).
@@ -42,8 +44,12 @@ class WeekBoard {
     std::optional<std::uint64_t> rank(std::string_view username);
     std::optional<std::uint32_t> score(std::string_view username);
     WeekRows top(std::size_t count);
-    // Frees the order of a week that has ended; periodically, on a thread no request waits for.
+    // Frees the order of a week that has ended and, after a turn, loads the new week from the
+    // store (posts of it this server was not told of before it turned); periodically, on a thread
+    // no request waits for.
     void tidy();
+
+    static constexpr std::int64_t notice_lead = 300;  // seconds
 
   private:
     // Turns the board to the clock's week when it has come.
@@ -57,6 +63,7 @@ class WeekBoard {
     std::int64_t week_ = 0;
     std::unique_ptr<ScoreOrder> order_;
     std::unique_ptr<ScoreOrder> ended_;  // the week before, until tidy frees it
+    bool turned_ = false;                // since the last tidy
     // While a reload reads the store, what this server places meanwhile, to place again after.
     bool reloading_ = false;
     std::vector<std::pair<std::string, std::uint32_t>> placed_while_reloading_;
