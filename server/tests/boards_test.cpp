@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,38 @@ TEST_P(Boards, ADeletedPlayerLeavesEveryBoardAndWhomOthersFollow) {
     EXPECT_EQ(get(bob_again, "/users/bob/following"), Json::array());
 }
 
+// The one place that says who is on a board, as moderation would narrow it: hid is left out.
+constexpr const char* without_hid =
+    "DROP VIEW board_players; CREATE VIEW board_players AS SELECT id, username, verified_score "
+    "FROM users WHERE username <> 'hid'";
+
+TEST_P(Boards, APlayerTheBoardsLeaveOutIsOnNone) {
+    HttpClient hid(port());
+    HttpClient bob(port());
+    ASSERT_EQ(hid.send("POST", "/user/signin", sign_up_body("hid")).status, 201);
+    ASSERT_EQ(bob.send("POST", "/user/signin", sign_up_body("bob")).status, 201);
+    database_->execute(without_hid);
+    week_best("hid", this_week() - clock::week_seconds, 700);
+    database_->execute("UPDATE users SET verified_score = 700 WHERE username = 'hid'");
+    restart();
+    HttpClient hid_again(port());
+    hid_again.session_cookie = hid.session_cookie;
+    HttpClient bob_again(port());
+    bob_again.session_cookie = bob.session_cookie;
+    ASSERT_EQ(bob_again.send("PUT", "/users/bob/following/hid").status, 204);
+    // A verified game after the restart: answered, kept, and shown nowhere.
+    play_a_verified_game(hid_again, *database_, "hid");
+
+    const auto last_week = "/boards/week/" + clock::week_label(this_week() - clock::week_seconds);
+    for (const std::string target : {"/boards/week", "/boards/all", "/boards/following",
+                                     "/boards/following?board=week", last_week.c_str()})
+        EXPECT_EQ(get(bob_again, target)["entries"], Json::array()) << target;
+    EXPECT_EQ(get(bob_again, "/users"), Json::array());
+    for (const char* target : {"/users/hid/rank", "/users/hid/rank?board=week",
+                               "/users/hid/profile", "/users/hid/profile?board=week"})
+        EXPECT_TRUE(get(bob_again, target)["rank"].is_null()) << target;
+}
+
 HEXBUSTER_ON_EVERY_BACKEND(Boards);
 
 TEST(BoardsOnTwoServers, AScoreOnOneIsOnTheOthersBoardOfTheWeek) {
@@ -268,6 +301,27 @@ TEST(BoardsOnTwoServers, AScoreOnOneIsOnTheOthersBoardOfTheWeek) {
                entries({{"ada", score}});
     }));
     EXPECT_EQ(Json::parse(other.send("GET", "/users/ada/rank?board=week").body)["rank"], 1);
+
+    // A player the boards leave out plays on the first server, then cy: the second hears of the
+    // notices in order, so once cy is on its board, hid's game would have been before.
+    HttpClient hid(first.port());
+    HttpClient cy(first.port());
+    ASSERT_EQ(hid.send("POST", "/user/signin", sign_up_body("hid")).status, 201);
+    ASSERT_EQ(cy.send("POST", "/user/signin", sign_up_body("cy")).status, 201);
+    database->execute(without_hid);
+    play_a_verified_game(hid, *database, "hid");
+    play_a_verified_game(cy, *database, "cy");
+    const auto names_on_week = [&] {
+        std::set<std::string> names;
+        const auto board = Json::parse(other.send("GET", "/boards/week").body);
+        for (const auto& entry : board["entries"])
+            names.insert(entry["username"].get<std::string>());
+        return names;
+    };
+    EXPECT_TRUE(eventually([&] { return names_on_week().contains("cy"); }));
+    EXPECT_EQ(names_on_week(), (std::set<std::string>{"ada", "cy"}));
+    for (const char* target : {"/users/hid/rank", "/users/hid/rank?board=week"})
+        EXPECT_TRUE(Json::parse(other.send("GET", target).body)["rank"].is_null()) << target;
 }
 
 }  // namespace

@@ -203,8 +203,8 @@ constexpr std::array migrations{
     // Boards beside the all-time one: each player's best public verified score of each week
     // (from Monday 00:00 UTC, by the score post's arrival), every week kept; whom each player
     // follows. Every board takes its players from board_players, the one place that says who is
-    // shown on a board. A raised weekly best tells every server ("<week start> <score> <name>"),
-    // so that each one's board of the week follows.
+    // shown on a board, and so do the notices: a raised weekly best tells every server ("<week
+    // start> <score> <name>"), and a raised all-time best names only a player the view shows.
     R"sql(
     CREATE TABLE weekly_bests (
         week_start BIGINT NOT NULL,
@@ -237,6 +237,15 @@ constexpr std::array migrations{
     END $$;
     CREATE TRIGGER weekly_bests_changed AFTER INSERT OR UPDATE OF score ON weekly_bests
         FOR EACH ROW EXECUTE FUNCTION hexbuster_week_changed();
+    CREATE OR REPLACE FUNCTION hexbuster_board_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        IF TG_OP = 'INSERT' OR NEW.verified_score IS DISTINCT FROM OLD.verified_score THEN
+            PERFORM pg_notify('hexbuster_board', CASE WHEN NEW.verified_score IS NULL OR NOT
+                EXISTS (SELECT 1 FROM board_players WHERE id = NEW.id) THEN '0'
+                ELSE NEW.verified_score::text || ' ' || NEW.username END);
+        END IF;
+        RETURN NULL;
+    END $$;
     )sql",
 };
 
