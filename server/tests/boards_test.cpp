@@ -54,6 +54,12 @@ class Boards : public RunningServer {
             std::to_string(week) + ", id, " + std::to_string(score) +
             ", '2026-01-01T00:00:00Z' FROM users WHERE username = '" + name + "'");
     }
+    // The same session, on the server as it runs now (after a restart, on another port).
+    HttpClient again(const HttpClient& signed_in) const {
+        HttpClient client(port());
+        client.session_cookie = signed_in.session_cookie;
+        return client;
+    }
     Json get(HttpClient& client, const std::string& target, int status = 200) {
         const auto reply = client.send("GET", target);
         EXPECT_EQ(reply.status, status) << target << ": " << reply.body;
@@ -212,8 +218,7 @@ TEST_P(Boards, TheFollowingBoardRanksThePlayerAndThoseTheyFollow) {
     week_best("dan", week, 400);
     week_best("ada", week - clock::week_seconds, 250);  // last week's: not this week's
     restart();  // the server loads the boards the database now holds
-    HttpClient ada(port());
-    ada.session_cookie = signing_up.session_cookie;
+    auto ada = again(signing_up);
     EXPECT_EQ(get(ada, "/boards/following")["entries"], entries({{"ada", 250}}));
     for (const char* name : {"bob", "dan", "eve"})
         ASSERT_EQ(ada.send("PUT", std::string("/users/ada/following/") + name).status, 204);
@@ -235,10 +240,8 @@ TEST_P(Boards, ADeletedPlayerLeavesEveryBoardAndWhomOthersFollow) {
     week_best("ada", this_week(), 300);
     week_best("ada", this_week() - clock::week_seconds, 200);
     restart();
-    HttpClient ada_again(port());
-    ada_again.session_cookie = ada.session_cookie;
-    HttpClient bob_again(port());
-    bob_again.session_cookie = bob.session_cookie;
+    auto ada_again = again(ada);
+    auto bob_again = again(bob);
     ASSERT_EQ(bob_again.send("PUT", "/users/bob/following/ada").status, 204);
     const auto last_week = "/boards/week/" + clock::week_label(this_week() - clock::week_seconds);
     ASSERT_EQ(get(bob_again, last_week)["entries"], entries({{"ada", 200}}));  // now kept
@@ -267,10 +270,8 @@ TEST_P(Boards, APlayerTheBoardsLeaveOutIsOnNone) {
     week_best("hid", this_week() - clock::week_seconds, 700);
     database_->execute("UPDATE users SET verified_score = 700 WHERE username = 'hid'");
     restart();
-    HttpClient hid_again(port());
-    hid_again.session_cookie = hid.session_cookie;
-    HttpClient bob_again(port());
-    bob_again.session_cookie = bob.session_cookie;
+    auto hid_again = again(hid);
+    auto bob_again = again(bob);
     ASSERT_EQ(bob_again.send("PUT", "/users/bob/following/hid").status, 204);
     // A verified game after the restart: answered, kept, and shown nowhere.
     play_a_verified_game(hid_again, *database_, "hid");

@@ -8,7 +8,7 @@ import { Loading } from "../../components/Loading";
 import { getUser, type HostResponse } from "../../host/bridge";
 import { messages } from "../../messages";
 import { BoardSwitch, type BoardKind } from "./BoardSwitch";
-import { LeaderboardRow } from "./LeaderboardRow";
+import { LeaderboardRow, placedRow } from "./LeaderboardRow";
 import { BoardHeader, nearOwn, OwnPlace } from "./OwnPlace";
 import { PeriodBoardView } from "./PeriodBoardView";
 import "./leaderboard.css";
@@ -83,17 +83,7 @@ export function LeaderboardPage() {
         </div>
       )}
       {board.state === "loaded" && !ownOnBoard && around.length > 0 && (
-        <OwnPlace>
-          {around.map((placed) => (
-            <LeaderboardRow
-              key={placed.username}
-              classement={placed.rank}
-              username={placed.username}
-              topScore={placed.topScore}
-              own={placed.username === ownName}
-            />
-          ))}
-        </OwnPlace>
+        <OwnPlace>{around.map((placed) => placedRow(placed, ownName))}</OwnPlace>
       )}
     </div>
   );

@@ -2,6 +2,7 @@ import { messages } from "../../messages";
 import { watchPath } from "../../paths";
 import { openPlayPage } from "../../app/openPlayPage";
 import { useFocusReturn } from "../../app/useFocusReturn";
+import type { Placed } from "../../api/standing";
 import { rankRowClass } from "./rankStyle";
 
 interface LeaderboardRowProps {
@@ -64,5 +65,23 @@ export function LeaderboardRow({
         )}
       </div>
     </div>
+  );
+}
+
+/** The row of a placed player, marked when it is the signed-in player's own. */
+export function placedRow(
+  placed: Placed,
+  ownName: string | null,
+  follow?: LeaderboardRowProps["follow"],
+) {
+  return (
+    <LeaderboardRow
+      key={placed.username}
+      classement={placed.rank}
+      username={placed.username}
+      topScore={placed.topScore}
+      own={placed.username === ownName}
+      follow={follow}
+    />
   );
 }

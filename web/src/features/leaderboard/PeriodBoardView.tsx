@@ -8,7 +8,7 @@ import { LoadFailed } from "../../components/LoadFailed";
 import { Loading } from "../../components/Loading";
 import type { HostResponse } from "../../host/bridge";
 import { messages } from "../../messages";
-import { LeaderboardRow } from "./LeaderboardRow";
+import { placedRow } from "./LeaderboardRow";
 import { BoardHeader, nearOwn, OwnPlace } from "./OwnPlace";
 import { WeekCountdown } from "./WeekCountdown";
 
@@ -59,23 +59,17 @@ export function PeriodBoardView({ board, ownName }: PeriodBoardProps) {
     if (board === "following") retry();
   };
 
-  const row = (placed: Placed) => (
-    <LeaderboardRow
-      key={placed.username}
-      classement={placed.rank}
-      username={placed.username}
-      topScore={placed.topScore}
-      own={placed.username === ownName}
-      follow={
-        ownName && followed && placed.username !== ownName
-          ? {
-              following: followed.has(placed.username),
-              onToggle: () => void toggle(placed.username),
-            }
-          : undefined
-      }
-    />
-  );
+  const row = (placed: Placed) =>
+    placedRow(
+      placed,
+      ownName,
+      ownName && followed && placed.username !== ownName
+        ? {
+            following: followed.has(placed.username),
+            onToggle: () => void toggle(placed.username),
+          }
+        : undefined,
+    );
 
   const entries = rows.state === "loaded" ? rows.data.entries : [];
   const ownOnBoard = entries.some((entry) => entry.username === ownName);
