@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "measure.hpp"
 #include "storage/store.hpp"
 #include "support/http_client.hpp"
 #include "support/played_run.hpp"
@@ -27,19 +28,9 @@
 namespace {
 
 using namespace hexbuster::testing;
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-long resident_kib(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
+using Clock = hexbuster::bench::Steady;
+using hexbuster::bench::resident_kib;
+using hexbuster::bench::seconds_since;
 
 // Every thread of the process on the first two cores, as a small server would run: the replay
 // and database pools keep their sizes, the cores are what is shared.

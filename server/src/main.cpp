@@ -21,6 +21,7 @@
 #include "api/metrics.hpp"
 #include "api/origin_check.hpp"
 #include "api/routes.hpp"
+#include "clock/clock.hpp"
 #include "clock/utc_clock.hpp"
 #include "concurrency/periodic_task.hpp"
 #include "concurrency/worker_pool.hpp"
@@ -31,7 +32,9 @@
 #include "http/http_server.hpp"
 #include "http/request_log.hpp"
 #include "ranking/achievement_stats.hpp"
+#include "ranking/past_weeks.hpp"
 #include "ranking/rank_index.hpp"
+#include "ranking/week_board.hpp"
 #include "runs/replayer.hpp"
 #include "storage/open_store.hpp"
 #include "web/page_responder.hpp"
@@ -58,6 +61,10 @@ constexpr std::size_t session_cache_capacity = 50000;
 constexpr std::size_t throttled_keys = 100000;
 // Reset mails waiting to go out; beyond, a request is told "busy".
 constexpr std::size_t mail_queue_capacity = 64;
+// Ended weeks' boards kept in memory (the most recently asked), each of the board's size.
+constexpr std::size_t past_weeks_kept = 16;
+// How soon after the turn of a week the ended week's board leaves memory.
+constexpr auto ended_week_tidy_period = std::chrono::seconds(10);
 
 // Accounts created before names were unique by their case-folded key may collide; they are
 // kept (each found by its exact name) and listed at every start until an operator acts.
@@ -130,6 +137,9 @@ int serve(const config::Options& options) {
     accounts::Leaderboard leaderboard(*store, options.leaderboard_size);
     accounts::SessionCache sessions(session_cache_capacity, options.session_recheck);
     ranking::RankIndex ranks(*store);
+    const clock::SystemClock wall_clock;
+    ranking::WeekBoard week_board(*store, wall_clock);
+    ranking::PastWeeks past_weeks(*store, options.leaderboard_size, past_weeks_kept);
     ranking::AchievementStats achievement_stats(*store);
     const auto change_feed = storage::open_change_feed(
         database_url, *store,
@@ -137,16 +147,26 @@ int serve(const config::Options& options) {
              leaderboard.top_score_reached(top_score);
              if (!username.empty()) ranks.score_reached(std::string(username), top_score);
          },
+         [&week_board, &past_weeks](std::int64_t week, std::uint32_t score,
+                                    std::string_view username) {
+             week_board.score_reached(week, std::string(username), score);
+             past_weeks.changed(week);
+         },
          [&sessions](std::string_view token_hash) { sessions.forget(std::string(token_hash)); },
-         [&leaderboard, &ranks, &achievement_stats](std::string_view username) {
+         [&leaderboard, &ranks, &week_board, &past_weeks,
+          &achievement_stats](std::string_view username) {
              leaderboard.mark_stale();
              ranks.remove(std::string(username));
+             week_board.remove(std::string(username));
+             past_weeks.forget();
              achievement_stats.reload();
          },
-         [&leaderboard, &sessions, &ranks] {
+         [&leaderboard, &sessions, &ranks, &week_board, &past_weeks] {
              leaderboard.mark_stale();
              sessions.clear();
              ranks.reload();
+             week_board.reload();
+             past_weeks.forget();
          },
          [&store, &leaderboard, &ranks, &achievement_stats](std::string_view username) {
              follow_moderation(*store, leaderboard, ranks, achievement_stats,
@@ -188,7 +208,10 @@ int serve(const config::Options& options) {
                          options.public_url,
                          mail_pool,
                          reset_mails_per_name,
-                         reset_requests_per_address};
+                         reset_requests_per_address,
+                         week_board,
+                         past_weeks,
+                         options.leaderboard_size};
     api::Metrics metrics;
     auto router = api::make_router(service);
     router.observe(metrics);
@@ -210,6 +233,12 @@ int serve(const config::Options& options) {
         },
         [](const std::exception& error) {
             http::log_event(std::string("purging expired sessions failed: ") + error.what());
+        });
+
+    const concurrency::PeriodicTask ended_week_tidy(
+        ended_week_tidy_period, [&week_board] { week_board.tidy(); },
+        [](const std::exception& error) {
+            http::log_event(std::string("freeing the ended week's board failed: ") + error.what());
         });
 
     const auto descriptors = config::raise_descriptor_limit();

@@ -61,6 +61,23 @@ TEST_P(AccountExport, HoldsThePlayersAccountAchievementsRunsAndSessions) {
     EXPECT_EQ(HttpClient(port()).send("GET", "/user/export").status, 401);
 }
 
+TEST_P(AccountExport, HoldsThePlayersWeeklyBestsAndWhomTheyFollow) {
+    HttpClient alice(port());
+    ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
+    HttpClient cyd(port());
+    ASSERT_EQ(cyd.send("POST", "/user/signin", sign_up_body("cyd")).status, 201);
+    const auto game = play_a_verified_game(alice, *database_, "alice").game;
+    ASSERT_EQ(alice.send("PUT", "/users/alice/following/cyd").status, 204);
+    const auto week = Json::parse(alice.send("GET", "/boards/week").body)["board"];
+
+    const auto data = Json::parse(alice.send("GET", "/user/export").body);
+    ASSERT_EQ(data["weeklyBests"].size(), 1U) << data["weeklyBests"];
+    EXPECT_EQ(data["weeklyBests"][0]["week"], week);
+    EXPECT_EQ(data["weeklyBests"][0]["score"], game.score);
+    EXPECT_EQ(data["weeklyBests"][0]["date"], data["bestRun"]["date"]);
+    EXPECT_EQ(data["following"], Json::array({"cyd"}));
+}
+
 HEXBUSTER_ON_EVERY_BACKEND(AccountExport);
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "storage/postgres/pg_connection.hpp"
 #include "storage/postgres/pg_database.hpp"
@@ -55,7 +57,13 @@ TEST_P(KeptRunsMigration, BestAndHeldRunsBecomeKeptRunsAndNothingIsLost) {
             connection = std::make_unique<storage::SqliteConnection>(database->sqlite_file());
         else
             connection = std::make_unique<storage::PgConnection>(database->url());
-        storage::migrate(*connection, all.first(all.size() - 1), ascii_lowercase);
+        // Up to the migration that brings kept runs (later ones come after it on every start).
+        const auto kept_runs_migration = std::find_if(all.begin(), all.end(), [](const char* text) {
+            return std::string_view(text).find("RENAME TO kept_runs") != std::string_view::npos;
+        });
+        ASSERT_NE(kept_runs_migration, all.end());
+        storage::migrate(*connection, all.first(kept_runs_migration - all.begin()),
+                         ascii_lowercase);
         connection->execute(before_kept_runs);
     }
     std::unique_ptr<storage::Database> opened;  // migrates to the newest version

@@ -8,6 +8,16 @@ function wait(seconds: number): string {
   return minutes === 1 ? "1 minute" : `${minutes} minutes`;
 }
 
+/** A countdown's time left, to the minute: "2 d 5 h", "3 h 20 min", "7 min". */
+function timeLeft(ms: number): string {
+  const minutes = Math.max(0, Math.ceil(ms / 60_000));
+  const days = Math.floor(minutes / 1440);
+  const hours = Math.floor((minutes % 1440) / 60);
+  if (days > 0) return `${days} d ${hours} h`;
+  if (hours > 0) return `${hours} h ${minutes % 60} min`;
+  return `${minutes} min`;
+}
+
 export const messages = {
   login: {
     refused: "Username/password incorrect",
@@ -86,6 +96,23 @@ export const messages = {
     rankOf: (rank: number) => `${rank}#`,
     notRanked: "not ranked yet",
   },
+  boards: {
+    /** The switch above the leaderboard's rows. */
+    choose: "Board",
+    allTime: "All time",
+    thisWeek: "This week",
+    following: "Following",
+    /** How long this week's board has left, e.g. "Ends in 2 d 5 h". */
+    endsIn: (ms: number) => `Ends in ${timeLeft(ms)}`,
+    follow: "Follow",
+    unfollow: "Unfollow",
+    /** Whom the player follows, the first ten by name (one may follow 500). */
+    youFollow: (names: string[]) =>
+      names.length <= 10
+        ? `You follow ${names.join(", ")}`
+        : `You follow ${names.slice(0, 10).join(", ")} and ${names.length - 10} more`,
+    failed: "Could not load this board.",
+  },
   play: {
     unranked: "Unranked game",
     /** Without a ticket: the backend could not be reached or refused one. */
@@ -120,6 +147,8 @@ export const messages = {
   },
   empty: {
     board: "Nobody is on the board yet. Play a game to be the first.",
+    week: "No ranked games yet this week",
+    following: "Follow players from the board to see them here",
     achievements: "No achievements earned yet. Play a game to earn your first.",
     games: "No games played yet. Press Play to start your first.",
   },

@@ -25,6 +25,8 @@ void delete_account(Service& service, const http::Request& request, const PathPa
             // Other servers hear of it from the database; this one at once.
             service.leaderboard.mark_stale();
             service.ranks.remove(checked.owner.username);
+            service.week_board.remove(checked.owner.username);
+            service.past_weeks.forget();
             service.achievement_stats.reload();
             auto response = no_content_response();
             response.set_cookie = http::cleared_cookie(

@@ -7,6 +7,7 @@
 #include "api/session_guard.hpp"
 #include "api/session_handlers.hpp"
 #include "clock/utc_clock.hpp"
+#include "clock/utc_week.hpp"
 
 namespace hexbuster::api {
 namespace {
@@ -53,6 +54,12 @@ nlohmann::json document(const storage::PlayerData& data) {
     }
     auto sessions = nlohmann::json::array();
     for (const auto& session : data.sessions) sessions.push_back(session_record(session));
+    auto week_bests = nlohmann::json::array();
+    for (const auto& best : data.week_bests) {
+        week_bests.push_back({{"week", clock::week_label(best.week)},
+                              {"score", best.score},
+                              {"date", best.recorded_at}});
+    }
     return {{"exportedAt", clock::utc_timestamp()},
             {"account",
              {{"username", data.username},
@@ -66,7 +73,9 @@ nlohmann::json document(const storage::PlayerData& data) {
             {"heldRuns", held_runs},
             {"keptRuns", kept_runs},
             {"runs", runs},
-            {"sessions", sessions}};
+            {"sessions", sessions},
+            {"weeklyBests", week_bests},
+            {"following", data.following}};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "accounts/account_rules.hpp"
+#include "api/board_choice.hpp"
 #include "api/held_reasons.hpp"
 #include "api/responses.hpp"
 #include "api/session_guard.hpp"
@@ -21,15 +22,23 @@ nlohmann::json rank_or_null(const std::optional<std::uint64_t>& rank) {
 
 }  // namespace
 
-void user_rank(Service& service, const http::Request&, const PathParameters& path,
+void user_rank(Service& service, const http::Request& request, const PathParameters& path,
                http::Respond respond) {
+    const auto choice = board_choice(request);
+    if (!choice) {
+        respond(error_response(http::Status::bad_request, "board must be all or week"));
+        return;
+    }
     const auto name = accounts::username_for_lookup(path[0]);
     const auto account = name ? service.store.find_account(*name) : std::nullopt;
     if (!account) {
         respond(error_response(http::Status::not_found, "no such user"));
         return;
     }
-    if (const auto standing = service.ranks.standing(account->username, neighbours)) {
+    const auto standing = *choice == BoardChoice::week
+                              ? service.week_board.standing(account->username, neighbours)
+                              : service.ranks.standing(account->username, neighbours);
+    if (standing) {
         auto around = nlohmann::json::array();
         for (const auto& placed : standing->around) {
             around.push_back({{"rank", placed.rank},
@@ -87,6 +96,11 @@ nlohmann::json decided_runs_json(Service& service, storage::UserId user) {
 
 void user_profile(Service& service, const http::Request& request, const PathParameters& path,
                   http::Respond respond) {
+    const auto choice = board_choice(request);
+    if (!choice) {
+        respond(error_response(http::Status::bad_request, "board must be all or week"));
+        return;
+    }
     const auto name = accounts::username_for_lookup(path[0]);
     const auto account = name ? service.store.find_account(*name) : std::nullopt;
     const auto profile = account ? service.store.profile(account->id) : std::nullopt;
@@ -101,7 +115,9 @@ void user_profile(Service& service, const http::Request& request, const PathPara
                           {"createdAt", profile->created_at},
                           {"gamesPlayed", profile->games_played},
                           {"verifiedBest", best},
-                          {"rank", rank_or_null(service.ranks.rank(account->username))}};
+                          {"rank", rank_or_null(*choice == BoardChoice::week
+                                                    ? service.week_board.rank(account->username)
+                                                    : service.ranks.rank(account->username))}};
     answer["hidden"] = !profile->hidden_at.empty();
     if (const auto viewer = session_of(service, request); viewer && viewer->id == account->id) {
         answer["heldRuns"] = held_runs_json(service, account->id);

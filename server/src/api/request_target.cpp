@@ -47,14 +47,16 @@ std::optional<std::vector<std::string>> path_segments(std::string_view target) {
 }
 
 std::optional<std::string> query_parameter(std::string_view target, std::string_view name) {
-    const auto question = target.find('?');
-    if (question == std::string_view::npos) return std::nullopt;
-    auto rest = target.substr(question + 1);
+    const auto mark = target.find('?');
+    if (mark == std::string_view::npos) return std::nullopt;
+    std::string_view rest = target.substr(mark + 1);
     while (!rest.empty()) {
         const auto amp = rest.find('&');
         const auto pair = rest.substr(0, amp);
-        if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=')
-            return percent_decode(pair.substr(name.size() + 1));
+        const auto equals = pair.find('=');
+        if (pair.substr(0, equals) == name)
+            return percent_decode(equals == std::string_view::npos ? std::string_view()
+                                                                   : pair.substr(equals + 1));
         if (amp == std::string_view::npos) break;
         rest.remove_prefix(amp + 1);
     }

@@ -11,8 +11,8 @@ namespace hexbuster::api {
 // Nothing when the target is not an absolute path or holds a malformed escape.
 std::optional<std::vector<std::string>> path_segments(std::string_view target);
 
-// The value of the query's first `name=` parameter, percent-decoded ('+' is kept as is);
-// nothing when the query has none or it is malformed.
+// The value of the query's parameter `name` ("?board=week"), percent-decoded ('+' is kept as
+// is); the first when it appears more than once. Nothing when absent or malformed.
 std::optional<std::string> query_parameter(std::string_view target, std::string_view name);
 
 // A whole number written in plain decimal digits, at most `max`.

@@ -3,8 +3,10 @@
 #include "api/account_deletion.hpp"
 #include "api/account_export.hpp"
 #include "api/account_handlers.hpp"
+#include "api/board_handlers.hpp"
 #include "api/current_user.hpp"
 #include "api/failure_answers.hpp"
+#include "api/following_handlers.hpp"
 #include "api/password_handlers.hpp"
 #include "api/password_reset_handlers.hpp"
 #include "api/progress_handlers.hpp"
@@ -62,6 +64,13 @@ Router make_router(Service& service) {
     router.add("GET", "/users/{username}/profile", bind(service, user_profile));
     router.add("GET", "/achievements/stats", bind(service, achievement_stats));
     router.add("GET", "/runs/{id}", bind(service, watch_run));
+    router.add("GET", "/boards/all", bind(service, all_time_board));
+    router.add("GET", "/boards/week", bind(service, this_week_board));
+    router.add("GET", "/boards/week/{week}", bind(service, week_board));
+    router.add("GET", "/boards/following", bind(service, following_board));
+    router.add("GET", "/users/{username}/following", bind(service, list_following));
+    router.add("PUT", "/users/{username}/following/{other}", bind(service, follow_player));
+    router.add("DELETE", "/users/{username}/following/{other}", bind(service, unfollow_player));
     return router;
 }
 

@@ -14,6 +14,7 @@
 #include "api/run_measures.hpp"
 #include "api/session_guard.hpp"
 #include "clock/utc_clock.hpp"
+#include "clock/utc_week.hpp"
 #include "runs/checkpoints.hpp"
 #include "runs/real_time.hpp"
 #include "runs/recording_bytes.hpp"
@@ -151,7 +152,8 @@ http::Response verified_score_answer(Service& service, const TicketedPost& post,
                                         std::move(accepted.held),
                                         pace_json(accepted.pace),
                                         signals_json(accepted.signals),
-                                        runs::random_token()};
+                                        runs::random_token(),
+                                        clock::week_start(post.arrived_at_ms / 1000)};
     const auto outcome =
         service.store.spend_run(post.owner.id, verified, runs::overlap_tolerance_ms);
     if (std::holds_alternative<storage::RunOverlaps>(outcome))
@@ -166,6 +168,8 @@ http::Response verified_score_answer(Service& service, const TicketedPost& post,
     if (verified.held.empty() && spent.on_the_boards) {
         service.leaderboard.top_score_reached(spent.top_score);
         service.ranks.score_reached(post.owner.username, spent.top_score);
+        service.week_board.score_reached(verified.week, post.owner.username, spent.week_score);
+        service.past_weeks.changed(verified.week);
     }
     if (spent.on_the_boards) share_moves(service, spent);
     return score_answer(spent.top_score, verified.held);

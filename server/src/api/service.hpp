@@ -6,7 +6,9 @@
 #include "concurrency/worker_pool.hpp"
 #include "mail/smtp_mailer.hpp"
 #include "ranking/achievement_stats.hpp"
+#include "ranking/past_weeks.hpp"
 #include "ranking/rank_index.hpp"
+#include "ranking/week_board.hpp"
 #include "runs/replayer.hpp"
 #include "storage/store.hpp"
 
@@ -33,6 +35,10 @@ struct Service {
     concurrency::WorkerPool& mail_pool;  // mail goes out here, after the request is answered
     accounts::AttemptThrottle& reset_mails_per_name;
     accounts::AttemptThrottle& reset_requests_per_address;
+    // The boards beside the all-time one, and how many rows each shows.
+    ranking::WeekBoard& week_board;
+    ranking::PastWeeks& past_weeks;
+    std::size_t board_rows;
 };
 
 }  // namespace hexbuster::api

@@ -9,70 +9,56 @@ RankIndex::RankIndex(storage::Store& store) : store_(store) {
 }
 
 void RankIndex::reload() {
-    const auto users = store_.verified_scores();  // read before taking the lock
-    const std::unique_lock lock(mutex_);
-    order_.clear();
-    scores_.clear();
-    for (const auto& user : users) place(user.username, user.top_score);
+    // Read and ordered before taking the lock, and the old order freed after: ranks keep being
+    // answered meanwhile.
+    ScoreOrder fresh;
+    for (const auto& user : store_.verified_scores()) fresh.place(user.username, user.top_score);
+    {
+        const std::unique_lock lock(mutex_);
+        order_.swap(fresh);
+    }
 }
 
 void RankIndex::score_reached(const std::string& username, std::uint32_t top_score) {
     const std::unique_lock lock(mutex_);
-    place(username, top_score);
+    order_.place(username, top_score);
 }
 
 void RankIndex::settle(const std::string& username, std::optional<std::uint32_t> board_score) {
     const std::unique_lock lock(mutex_);
-    take_off(username);
-    if (board_score) place(username, *board_score);
+    order_.remove(username);
+    if (board_score) order_.place(username, *board_score);
 }
 
 void RankIndex::remove(const std::string& username) {
     const std::unique_lock lock(mutex_);
-    take_off(username);
-}
-
-void RankIndex::take_off(const std::string& username) {
-    const auto found = scores_.find(username);
-    if (found == scores_.end()) return;
-    order_.erase(Key{found->second, found->first});
-    scores_.erase(found);
-}
-
-void RankIndex::place(const std::string& username, std::uint32_t top_score) {
-    auto [entry, added] = scores_.try_emplace(username, top_score);
-    if (!added) {
-        if (entry->second >= top_score) return;
-        order_.erase(Key{entry->second, entry->first});
-        entry->second = top_score;
-    }
-    order_.insert(Key{top_score, entry->first});
+    order_.remove(username);
 }
 
 std::optional<Standing> RankIndex::standing(std::string_view username,
                                             std::size_t neighbours) const {
     const std::shared_lock lock(mutex_);
-    const auto found = scores_.find(std::string(username));
-    if (found == scores_.end()) return std::nullopt;
-    const auto position = order_.order_of_key(Key{found->second, found->first});
-    const auto first = position > neighbours ? position - neighbours : 0;
-    Standing standing{{position + 1, found->first, found->second}, {}};
-    auto at = order_.find_by_order(first);
-    for (auto index = first; at != order_.end() && index <= position + neighbours; ++at, ++index)
-        standing.around.push_back({index + 1, std::string(at->second), at->first});
-    return standing;
+    return order_.standing(username, neighbours);
 }
 
 std::optional<std::uint64_t> RankIndex::rank(std::string_view username) const {
     const std::shared_lock lock(mutex_);
-    const auto found = scores_.find(std::string(username));
-    if (found == scores_.end()) return std::nullopt;
-    return order_.order_of_key(Key{found->second, found->first}) + 1;
+    return order_.rank(username);
+}
+
+std::optional<std::uint32_t> RankIndex::score(std::string_view username) const {
+    const std::shared_lock lock(mutex_);
+    return order_.score(username);
+}
+
+std::vector<Placed> RankIndex::top(std::size_t count) const {
+    const std::shared_lock lock(mutex_);
+    return order_.top(count);
 }
 
 std::size_t RankIndex::size() const {
     const std::shared_lock lock(mutex_);
-    return scores_.size();
+    return order_.size();
 }
 
 }  // namespace hexbuster::ranking

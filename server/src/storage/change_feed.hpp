@@ -12,6 +12,9 @@ namespace hexbuster::storage {
 struct ChangeListener {
     // A player's verified best is now `top_score`; a new account without one: 0 and no name.
     std::function<void(std::uint32_t top_score, std::string_view username)> top_score_changed;
+    // A player's best of the week beginning at `week` (Unix seconds) is now `score`.
+    std::function<void(std::int64_t week, std::uint32_t score, std::string_view username)>
+        week_score_changed;
     std::function<void(std::string_view token_hash)> session_closed;
     // An account was deleted: its player leaves the board, the ranks and the shares.
     std::function<void(std::string_view username)> account_deleted;

@@ -164,6 +164,36 @@ std::vector<RankedUser> SqlStore::verified_scores() {
     return ranked_users(read(Statement::verified_scores, {}));
 }
 
+std::vector<RankedUser> SqlStore::week_scores(std::int64_t week) {
+    return ranked_users(read(Statement::week_scores, {week}));
+}
+
+std::vector<RankedUser> SqlStore::week_top(std::int64_t week, std::size_t limit) {
+    return ranked_users(read(Statement::week_top, {week, static_cast<std::int64_t>(limit)}));
+}
+
+FollowOutcome SqlStore::follow(UserId user, UserId other, std::size_t most) {
+    const auto connection = database_->writer();
+    return in_transaction(*connection, Transaction::write, [&] {
+        // Under the user's lock, two follows at once (on any server) count each other.
+        connection->run(Statement::lock_user, {user});
+        if (!connection->run(Statement::is_following, {user, other}).empty())
+            return FollowOutcome::following;
+        const auto count = connection->run(Statement::count_following, {user}).integer(0, 0);
+        if (count >= static_cast<std::int64_t>(most)) return FollowOutcome::too_many;
+        connection->run(Statement::add_follow, {user, other});
+        return FollowOutcome::following;
+    });
+}
+
+void SqlStore::unfollow(UserId user, UserId other) {
+    write(Statement::remove_follow, {user, other});
+}
+
+std::vector<std::string> SqlStore::following(UserId user) {
+    return first_texts(read(Statement::followed_names, {user}));
+}
+
 std::optional<std::vector<int>> SqlStore::achievements(const UserName& name) {
     const auto connection = database_->reader();
     // One snapshot for both reads, so a user created or earning in between cannot mislead.
@@ -273,6 +303,13 @@ std::optional<PlayerData> SqlStore::player_data(UserId user, std::int64_t now,
         }
         data.sessions =
             session_summaries(connection->run(Statement::user_sessions, {user, now, current_hash}));
+        const auto weeks = connection->run(Statement::user_week_bests, {user});
+        for (std::size_t row = 0; row < weeks.size(); ++row) {
+            data.week_bests.push_back({weeks.integer(row, 0),
+                                       static_cast<std::uint32_t>(weeks.integer(row, 1)),
+                                       weeks.text(row, 2)});
+        }
+        data.following = first_texts(connection->run(Statement::followed_names, {user}));
         return data;
     });
 }
@@ -304,6 +341,7 @@ std::vector<std::string> SqlStore::delete_account(UserId user, std::string_view 
         auto closed = first_texts(connection->run(Statement::close_other_sessions, {user, ""}));
         for (const auto statement :
              {Statement::drop_password_resets, Statement::delete_user_achievements,
+              Statement::delete_user_follows, Statement::delete_user_week_bests,
               Statement::delete_user_held_reasons, Statement::delete_user_kept_runs,
               Statement::delete_user_runs, Statement::delete_user_collisions,
               Statement::delete_user})
@@ -394,7 +432,9 @@ SpendOutcome SqlStore::spend_run(UserId user, const VerifiedRun& run,
         if (!locked.is_null(0, 0)) best = static_cast<std::uint32_t>(locked.integer(0, 0));
         const bool held = !run.held.empty();
         const bool better = !held && (!best || run.score > *best);
-        RunSpent spent{better ? run.score : best.value_or(0), {}, {}, locked.integer(0, 1) != 0};
+        RunSpent spent;
+        spent.top_score = better ? run.score : best.value_or(0);
+        spent.on_the_boards = locked.integer(0, 1) != 0;
         if (connection
                 ->run(Statement::spend_run, {run.score, run.recording_digest, spent.top_score,
                                              run.run_id, user, run.game_ms})
@@ -419,6 +459,9 @@ SpendOutcome SqlStore::spend_run(UserId user, const VerifiedRun& run,
         const auto kept = static_cast<std::int64_t>(public_runs_kept);
         connection->run(Statement::prune_kept_reasons, {user, kept});
         connection->run(Statement::prune_kept_runs, {user, kept});
+        connection->run(Statement::keep_week_best, {run.week, user, run.score, run.recorded_at});
+        spent.week_score = static_cast<std::uint32_t>(
+            connection->run(Statement::week_best, {run.week, user}).integer(0, 0));
         spent.achievements_released = achievement_ids(
             connection->run(Statement::release_run_achievements, {user, run.run_id}));
         return spent;

@@ -16,6 +16,11 @@ class SqlStore final : public Store {
     std::optional<Account> find_account(const UserName& name) override;
     std::vector<RankedUser> top_users(std::size_t limit) override;
     std::vector<RankedUser> verified_scores() override;
+    std::vector<RankedUser> week_scores(std::int64_t week) override;
+    std::vector<RankedUser> week_top(std::int64_t week, std::size_t limit) override;
+    FollowOutcome follow(UserId user, UserId other, std::size_t most) override;
+    void unfollow(UserId user, UserId other) override;
+    std::vector<std::string> following(UserId user) override;
     std::optional<std::vector<int>> achievements(const UserName& name) override;
     void open_session(const SessionGrant& grant) override;
     std::optional<std::int64_t> open_run(UserId user, const RunTicket& ticket, std::size_t max_open,

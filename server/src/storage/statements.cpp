@@ -33,21 +33,20 @@ constexpr std::array statements{
                   "collision.user_id JOIN users AS holder ON holder.id = collision.holder_id "
                   "ORDER BY collision.user_id"},
     StatementText{Statement::top_users, "top_users",
-                  "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL "
-                  "AND hidden_at IS NULL ORDER BY verified_score DESC, username LIMIT $1"},
+                  "SELECT username, verified_score FROM board_players WHERE verified_score IS "
+                  "NOT NULL ORDER BY verified_score DESC, username LIMIT $1"},
     StatementText{Statement::verified_scores, "verified_scores",
-                  "SELECT username, verified_score FROM users WHERE verified_score IS NOT NULL "
-                  "AND hidden_at IS NULL"},
+                  "SELECT username, verified_score FROM board_players WHERE verified_score IS "
+                  "NOT NULL"},
     StatementText{Statement::achievements, "achievements",
                   "SELECT achievement FROM achievements WHERE user_id = $1 ORDER BY achievement"},
     StatementText{Statement::record_achievement, "record_achievement",
                   "INSERT INTO achievements (user_id, achievement) VALUES ($1, $2) "
                   "ON CONFLICT DO NOTHING"},
-    StatementText{Statement::count_players, "count_players",
-                  "SELECT count(*) FROM users WHERE hidden_at IS NULL"},
+    StatementText{Statement::count_players, "count_players", "SELECT count(*) FROM board_players"},
     StatementText{Statement::count_achievements, "count_achievements",
                   "SELECT achievement, count(*) FROM achievements WHERE held_by_run IS NULL "
-                  "AND user_id IN (SELECT id FROM users WHERE hidden_at IS NULL) "
+                  "AND user_id IN (SELECT id FROM board_players) "
                   "GROUP BY achievement ORDER BY achievement"},
     StatementText{Statement::open_session, "open_session",
                   "INSERT INTO sessions (token_hash, user_id, expires_at, public_id, created_at, "
@@ -61,8 +60,8 @@ constexpr std::array statements{
     StatementText{Statement::purge_expired_sessions, "purge_expired_sessions",
                   "DELETE FROM sessions WHERE expires_at <= $1"},
     StatementText{Statement::lock_user, "lock_user",
-                  "SELECT verified_score, CASE WHEN hidden_at IS NULL THEN 1 ELSE 0 END FROM users "
-                  "WHERE id = $1",
+                  "SELECT verified_score, CASE WHEN id IN (SELECT id FROM board_players) THEN 1 "
+                  "ELSE 0 END FROM users WHERE id = $1",
                   true},
     StatementText{Statement::recent_tickets, "recent_tickets",
                   "SELECT count(*), coalesce(min(issued_at), 0) FROM runs WHERE user_id = $1 AND "
@@ -304,14 +303,51 @@ constexpr std::array statements{
                   "SELECT coalesce(max(id), 0) FROM moderation_actions"},
     // The player's score on the boards: none without a public run, or while hidden.
     StatementText{Statement::board_score, "board_score",
-                  "SELECT verified_score FROM users WHERE username = $1 AND hidden_at IS NULL "
-                  "AND verified_score IS NOT NULL"},
+                  "SELECT verified_score FROM board_players WHERE username = $1 AND "
+                  "verified_score IS NOT NULL"},
+    // The week's best of the player ($1 the week's start) rises, never falls; a tie keeps the
+    // earlier run.
+    StatementText{Statement::keep_week_best, "keep_week_best",
+                  "INSERT INTO weekly_bests (week_start, user_id, score, recorded_at) VALUES "
+                  "($1, $2, $3, $4) ON CONFLICT (week_start, user_id) DO UPDATE SET score = "
+                  "excluded.score, recorded_at = excluded.recorded_at WHERE excluded.score > "
+                  "weekly_bests.score"},
+    StatementText{Statement::week_best, "week_best",
+                  "SELECT score FROM weekly_bests WHERE week_start = $1 AND user_id = $2"},
+    StatementText{Statement::week_scores, "week_scores",
+                  "SELECT board_players.username, weekly_bests.score FROM weekly_bests JOIN "
+                  "board_players ON board_players.id = weekly_bests.user_id WHERE "
+                  "weekly_bests.week_start = $1"},
+    StatementText{Statement::week_top, "week_top",
+                  "SELECT board_players.username, weekly_bests.score FROM weekly_bests JOIN "
+                  "board_players ON board_players.id = weekly_bests.user_id WHERE "
+                  "weekly_bests.week_start = $1 ORDER BY weekly_bests.score DESC, "
+                  "board_players.username LIMIT $2"},
+    StatementText{Statement::is_following, "is_following",
+                  "SELECT 1 FROM follows WHERE follower_id = $1 AND followed_id = $2"},
+    StatementText{Statement::count_following, "count_following",
+                  "SELECT count(*) FROM follows WHERE follower_id = $1"},
+    StatementText{Statement::add_follow, "add_follow",
+                  "INSERT INTO follows (follower_id, followed_id) VALUES ($1, $2) "
+                  "ON CONFLICT DO NOTHING"},
+    StatementText{Statement::remove_follow, "remove_follow",
+                  "DELETE FROM follows WHERE follower_id = $1 AND followed_id = $2"},
+    StatementText{Statement::followed_names, "followed_names",
+                  "SELECT users.username FROM follows JOIN users ON users.id = "
+                  "follows.followed_id WHERE follows.follower_id = $1 ORDER BY users.username"},
+    StatementText{Statement::delete_user_follows, "delete_user_follows",
+                  "DELETE FROM follows WHERE follower_id = $1 OR followed_id = $1"},
+    StatementText{Statement::delete_user_week_bests, "delete_user_week_bests",
+                  "DELETE FROM weekly_bests WHERE user_id = $1"},
+    StatementText{Statement::user_week_bests, "user_week_bests",
+                  "SELECT week_start, score, recorded_at FROM weekly_bests WHERE user_id = $1 "
+                  "ORDER BY week_start"},
 };
 
 constexpr bool in_enumeration_order() {
     for (std::size_t i = 0; i < statements.size(); ++i)
         if (statements[i].statement != static_cast<Statement>(i)) return false;
-    return statements.back().statement == Statement::board_score;
+    return statements.back().statement == Statement::user_week_bests;
 }
 static_assert(in_enumeration_order(), "one entry per statement, in the enumeration's order");
 

@@ -102,6 +102,19 @@ enum class Statement {
     moderated_since,
     last_moderation,
     board_score,
+    // Boards of the week, and whom players follow
+    keep_week_best,
+    week_best,
+    week_scores,
+    week_top,
+    is_following,
+    count_following,
+    add_follow,
+    remove_follow,
+    followed_names,
+    delete_user_follows,
+    delete_user_week_bests,
+    user_week_bests,
 };
 
 struct StatementText {

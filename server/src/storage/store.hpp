@@ -137,6 +137,7 @@ struct VerifiedRun {
     std::string checkpoints;       // what its checkpoints showed, a JSON object
     std::string signals;           // the replay's human signals, a JSON object
     std::string watch_key;         // opens the run to whoever holds it, public or not
+    std::int64_t week = 0;         // the start of the week its post arrived in, Unix seconds
 };
 
 // The best public runs kept per player: the board score is the best of them, and the next one
@@ -159,6 +160,8 @@ std::optional<RunState> run_state_named(std::string_view name);
 // share of players moved because of it.
 struct RunSpent {
     std::uint32_t top_score = 0;
+    // The player's best public verified score of the run's week after it (0 for a held run).
+    std::uint32_t week_score = 0;
     std::vector<int> achievements_held;      // first earned in this held run: out of the shares
     std::vector<int> achievements_released;  // held back before, reached by this public run
     bool on_the_boards = true;               // false: the player is hidden from them
@@ -196,6 +199,11 @@ struct CheckpointAnswer {
     CheckpointVerdict verdict = CheckpointVerdict::kept;
     // too_soon: until the next one may come; too_many: until the run expires (none will).
     std::int64_t retry_after_ms = 0;
+};
+
+enum class FollowOutcome {
+    following,  // now, or already
+    too_many,   // the player follows the most allowed already
 };
 
 // A run of the player's held for review.
@@ -330,8 +338,15 @@ struct PlayerData {
     std::vector<Achievement> achievements;
     std::optional<BestRun> best_run;
     std::vector<KeptRecording> kept_runs;  // every state, oldest first
-    std::vector<Ticket> runs;              // tickets kept (the unexpired ones and spent runs)
+    struct WeekBest {
+        std::int64_t week = 0;  // its start, Unix seconds
+        std::uint32_t score = 0;
+        std::string recorded_at;
+    };
+    std::vector<Ticket> runs;  // tickets kept (the unexpired ones and spent runs)
     std::vector<SessionSummary> sessions;
+    std::vector<WeekBest> week_bests;    // oldest week first
+    std::vector<std::string> following;  // by name
 };
 
 class Store {
@@ -346,6 +361,17 @@ class Store {
     virtual std::vector<RankedUser> top_users(std::size_t limit) = 0;
     // Every user with a verified score, in no particular order.
     virtual std::vector<RankedUser> verified_scores() = 0;
+    // Each player's best public verified score of the week beginning at `week` (Unix seconds), in
+    // no particular order.
+    virtual std::vector<RankedUser> week_scores(std::int64_t week) = 0;
+    // The same, best first, ties by user name (byte order), at most `limit`.
+    virtual std::vector<RankedUser> week_top(std::int64_t week, std::size_t limit) = 0;
+    // In one transaction under the user's lock: `user` follows `other`, unless following `most`
+    // others already.
+    virtual FollowOutcome follow(UserId user, UserId other, std::size_t most) = 0;
+    virtual void unfollow(UserId user, UserId other) = 0;
+    // The names of those the user follows, by name.
+    virtual std::vector<std::string> following(UserId user) = 0;
     // The ids earned by the user (found as find_account does) in increasing order; nothing for an
     // unknown user.
     virtual std::optional<std::vector<int>> achievements(const UserName& name) = 0;

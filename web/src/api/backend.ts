@@ -14,6 +14,10 @@ export const backendUrls = {
   userRank: (username: string) => `${userPath(username)}/rank`,
   userProfile: (username: string) => `${userPath(username)}/profile`,
   achievementStats: () => `${host().backend}/achievements/stats`,
+  board: (board: PeriodBoard) => `${host().backend}/boards/${board}`,
+  following: (username: string) => `${userPath(username)}/following`,
+  followed: (username: string, other: string) =>
+    `${userPath(username)}/following/${encodeURIComponent(other)}`,
   password: () => `${host().backend}/user/password`,
   passwordReset: () => `${host().backend}/user/password-reset`,
   passwordResetConfirm: () => `${host().backend}/user/password-reset/confirm`,
@@ -65,8 +69,29 @@ export function getEarnedAchievements(username: string): Promise<HostResponse> {
   return send(backendUrls.userAchievements(username), { method: "GET" });
 }
 
-export function getRank(username: string): Promise<HostResponse> {
-  return send(backendUrls.userRank(username), { method: "GET" });
+export function getRank(username: string, board: "all" | "week" = "all"): Promise<HostResponse> {
+  const query = board === "week" ? "?board=week" : "";
+  return send(`${backendUrls.userRank(username)}${query}`, { method: "GET" });
+}
+
+/** The boards beside the all-time list (GET /users): this week's, and the player's own circle. */
+export type PeriodBoard = "week" | "following";
+
+export function getBoard(board: PeriodBoard): Promise<HostResponse> {
+  return send(backendUrls.board(board), { method: "GET" });
+}
+
+/** Whom the signed-in player follows; only their own session may ask. */
+export function getFollowing(username: string): Promise<HostResponse> {
+  return send(backendUrls.following(username), { method: "GET" });
+}
+
+export function setFollowing(
+  username: string,
+  other: string,
+  following: boolean,
+): Promise<HostResponse> {
+  return send(backendUrls.followed(username, other), { method: following ? "PUT" : "DELETE" });
 }
 
 export function getProfile(username: string): Promise<HostResponse> {

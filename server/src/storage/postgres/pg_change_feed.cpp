@@ -29,13 +29,30 @@ Connection listen(const std::string& url) {
     PGresult* result =
         PQexec(connection.get(),
                "LISTEN hexbuster_board; LISTEN hexbuster_sessions; LISTEN hexbuster_accounts; "
-               "LISTEN hexbuster_moderation");
+               "LISTEN hexbuster_moderation; LISTEN hexbuster_week");
     const bool listening = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
     return listening ? std::move(connection) : nullptr;
 }
 
+// The leading decimal number of `text`, which is then what follows its space.
+template <typename Number>
+Number take_number(std::string_view& text) {
+    const auto space = text.find(' ');
+    Number value{};
+    std::from_chars(text.data(), text.data() + std::min(space, text.size()), value);
+    text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+    return value;
+}
+
 }  // namespace
+
+// "<week start> <score> <name>" (the name may itself hold spaces).
+void PgChangeFeed::week_notice(std::string_view payload) {
+    const auto week = take_number<std::int64_t>(payload);
+    const auto score = take_number<std::uint32_t>(payload);
+    if (!payload.empty()) listener_.week_score_changed(week, score, payload);
+}
 
 PgChangeFeed::PgChangeFeed(std::string url, ChangeListener listener)
     : url_(std::move(url)), listener_(std::move(listener)), thread_([this] { run(); }) {}
@@ -80,6 +97,8 @@ void PgChangeFeed::run() {
                     listener_.account_deleted(payload);
                 } else if (channel == "hexbuster_moderation") {
                     listener_.player_moderated(payload);
+                } else if (channel == "hexbuster_week") {
+                    week_notice(payload);
                 } else {
                     // "<score>" or "<score> <name>" (the name may itself hold spaces).
                     const auto space = payload.find(' ');

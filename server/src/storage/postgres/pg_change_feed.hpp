@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "storage/change_feed.hpp"
@@ -19,6 +20,7 @@ class PgChangeFeed final : public ChangeFeed {
 
   private:
     void run();
+    void week_notice(std::string_view payload);
 
     std::string url_;
     ChangeListener listener_;

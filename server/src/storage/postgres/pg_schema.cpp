@@ -257,6 +257,55 @@ constexpr std::array migrations{
     CREATE TRIGGER moderation_recorded AFTER INSERT ON moderation_actions
         FOR EACH ROW EXECUTE FUNCTION hexbuster_player_moderated();
     )sql",
+    // Boards beside the all-time one: each player's best public verified score of each week
+    // (from Monday 00:00 UTC, by the score post's arrival), every week kept; whom each player
+    // follows. Every board takes its players from board_players, the one place that says who is
+    // shown on a board (the players no moderator has hidden), and so do the notices: a raised
+    // weekly best tells every server ("<week start> <score> <name>"), and a changed all-time best
+    // names only a player the view shows.
+    R"sql(
+    CREATE TABLE weekly_bests (
+        week_start BIGINT NOT NULL,
+        user_id BIGINT NOT NULL REFERENCES users (id),
+        score BIGINT NOT NULL CHECK (score BETWEEN 0 AND 4294967295),
+        recorded_at TEXT NOT NULL,
+        PRIMARY KEY (week_start, user_id)
+    );
+    CREATE INDEX weekly_bests_by_rank ON weekly_bests (week_start, score DESC);
+    CREATE INDEX weekly_bests_by_user ON weekly_bests (user_id);
+    CREATE TABLE follows (
+        follower_id BIGINT NOT NULL REFERENCES users (id),
+        followed_id BIGINT NOT NULL REFERENCES users (id),
+        PRIMARY KEY (follower_id, followed_id)
+    );
+    CREATE INDEX follows_by_followed ON follows (followed_id);
+    CREATE VIEW board_players AS
+        SELECT id, username, verified_score FROM users WHERE hidden_at IS NULL;
+    CREATE FUNCTION hexbuster_week_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+    DECLARE
+        player TEXT;
+    BEGIN
+        IF TG_OP = 'INSERT' OR NEW.score IS DISTINCT FROM OLD.score THEN
+            SELECT username INTO player FROM board_players WHERE id = NEW.user_id;
+            IF FOUND THEN
+                PERFORM pg_notify('hexbuster_week',
+                    NEW.week_start::text || ' ' || NEW.score::text || ' ' || player);
+            END IF;
+        END IF;
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER weekly_bests_changed AFTER INSERT OR UPDATE OF score ON weekly_bests
+        FOR EACH ROW EXECUTE FUNCTION hexbuster_week_changed();
+    CREATE OR REPLACE FUNCTION hexbuster_board_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        IF (TG_OP = 'INSERT' OR NEW.verified_score IS DISTINCT FROM OLD.verified_score)
+           AND EXISTS (SELECT 1 FROM board_players WHERE id = NEW.id) THEN
+            PERFORM pg_notify('hexbuster_board', CASE WHEN NEW.verified_score IS NULL THEN '0'
+                ELSE NEW.verified_score::text || ' ' || NEW.username END);
+        END IF;
+        RETURN NULL;
+    END $$;
+    )sql",
 };
 
 }  // namespace

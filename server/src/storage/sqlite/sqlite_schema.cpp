@@ -194,6 +194,29 @@ constexpr std::array migrations{
         reason TEXT NOT NULL
     );
     )sql",
+    // Boards beside the all-time one: each player's best public verified score of each week
+    // (from Monday 00:00 UTC, by the score post's arrival), every week kept; whom each player
+    // follows. Every board takes its players from board_players, the one place that says who is
+    // shown on a board: the players no moderator has hidden.
+    R"sql(
+    CREATE TABLE weekly_bests (
+        week_start INTEGER NOT NULL,
+        user_id INTEGER NOT NULL REFERENCES users (id),
+        score INTEGER NOT NULL CHECK (score BETWEEN 0 AND 4294967295),
+        recorded_at TEXT NOT NULL,
+        PRIMARY KEY (week_start, user_id)
+    ) WITHOUT ROWID;
+    CREATE INDEX weekly_bests_by_rank ON weekly_bests (week_start, score DESC);
+    CREATE INDEX weekly_bests_by_user ON weekly_bests (user_id);
+    CREATE TABLE follows (
+        follower_id INTEGER NOT NULL REFERENCES users (id),
+        followed_id INTEGER NOT NULL REFERENCES users (id),
+        PRIMARY KEY (follower_id, followed_id)
+    ) WITHOUT ROWID;
+    CREATE INDEX follows_by_followed ON follows (followed_id);
+    CREATE VIEW board_players AS
+        SELECT id, username, verified_score FROM users WHERE hidden_at IS NULL;
+    )sql",
 };
 
 }  // namespace

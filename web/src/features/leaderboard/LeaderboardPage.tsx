@@ -7,7 +7,10 @@ import { LoadFailed } from "../../components/LoadFailed";
 import { Loading } from "../../components/Loading";
 import { getUser, type HostResponse } from "../../host/bridge";
 import { messages } from "../../messages";
-import { LeaderboardRow } from "./LeaderboardRow";
+import { BoardSwitch, type BoardKind } from "./BoardSwitch";
+import { LeaderboardRow, placedRow } from "./LeaderboardRow";
+import { BoardHeader, nearOwn, OwnPlace } from "./OwnPlace";
+import { PeriodBoardView } from "./PeriodBoardView";
 import "./leaderboard.css";
 
 // Only the shown fields are kept: the backend's user records may hold more than a page should.
@@ -18,9 +21,6 @@ function toEntries(data: unknown): LeaderboardEntry[] {
     topScore: Number(record?.topScore ?? 0),
   }));
 }
-
-// Below the board the player sees their own row with this many players on either side.
-const neighboursShown = 2;
 
 // The signed-in player's standing, answered with their name (which the rank answer leaves out).
 async function standingOfTheSignedInUser(): Promise<HostResponse> {
@@ -35,6 +35,8 @@ function readOwnStanding(data: unknown) {
 }
 
 export function LeaderboardPage() {
+  // All time, as the board always was, until the player picks another.
+  const [shown, setShown] = useState<BoardKind>("all");
   const [board, retry] = useBackendData(getUsers, toEntries);
   const [own] = useBackendData(standingOfTheSignedInUser, readOwnStanding);
   const entries = board.state === "loaded" ? board.data : [];
@@ -46,26 +48,24 @@ export function LeaderboardPage() {
       .catch(() => undefined);
   }, []);
   const ownOnBoard = entries.some((entry) => entry.username === ownName);
-  const ownPlace = own.state === "loaded" && own.data.rank !== null ? own.data : null;
-  const nearOwn =
-    ownPlace === null
-      ? []
-      : ownPlace.around.filter(
-          (placed) => Math.abs(placed.rank - ownPlace.rank!) <= neighboursShown,
-        );
+  const around = nearOwn(own.state === "loaded" ? own.data : null);
 
+  if (shown !== "all") {
+    return (
+      <div className="leaderboard">
+        <BoardSwitch shown={shown} onChoose={setShown} />
+        <PeriodBoardView key={shown} board={shown} ownName={ownName} />
+      </div>
+    );
+  }
   return (
     <div className="leaderboard" aria-busy={board.state === "loading"}>
+      <BoardSwitch shown={shown} onChoose={setShown} />
       {board.state === "loading" && <Loading />}
       {board.state === "loaded" && entries.length === 0 && (
         <EmptyLine text={messages.empty.board} />
       )}
-      {(entries.length > 0 || board.state === "failed") && (
-        <div className="leaderboard__header selectDisable">
-          <span>Username</span>
-          <span>Top score</span>
-        </div>
-      )}
+      {(entries.length > 0 || board.state === "failed") && <BoardHeader />}
       {board.state === "failed" && (
         <LoadFailed message={messages.loading.leaderboardFailed} onRetry={retry} />
       )}
@@ -82,21 +82,8 @@ export function LeaderboardPage() {
           ))}
         </div>
       )}
-      {board.state === "loaded" && !ownOnBoard && nearOwn.length > 0 && (
-        <section className="leaderboard__own" aria-label={messages.standing.yourPlace}>
-          <span className="leaderboard__own-heading selectDisable">
-            {messages.standing.yourPlace}
-          </span>
-          {nearOwn.map((placed) => (
-            <LeaderboardRow
-              key={placed.username}
-              classement={placed.rank}
-              username={placed.username}
-              topScore={placed.topScore}
-              own={placed.username === ownName}
-            />
-          ))}
-        </section>
+      {board.state === "loaded" && !ownOnBoard && around.length > 0 && (
+        <OwnPlace>{around.map((placed) => placedRow(placed, ownName))}</OwnPlace>
       )}
     </div>
   );
