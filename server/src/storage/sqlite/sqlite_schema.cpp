@@ -195,7 +195,8 @@ constexpr std::array migrations{
     );
     )sql",
     // Boards beside the all-time one: each player's best public verified score of each week
-    // (from Monday 00:00 UTC, by the score post's arrival), every week kept; whom each player
+    // (from Monday 00:00 UTC, by the score post's arrival), every week kept, and the week each kept
+    // run counts for (a moderator's decision settles that week's best again); whom each player
     // follows. Every board takes its players from board_players, the one place that says who is
     // shown on a board: the players no moderator has hidden.
     R"sql(
@@ -214,6 +215,7 @@ constexpr std::array migrations{
         PRIMARY KEY (follower_id, followed_id)
     ) WITHOUT ROWID;
     CREATE INDEX follows_by_followed ON follows (followed_id);
+    ALTER TABLE kept_runs ADD COLUMN week_start INTEGER;
     CREATE VIEW board_players AS
         SELECT id, username, verified_score FROM users WHERE hidden_at IS NULL;
     )sql",
