@@ -113,8 +113,8 @@ constexpr std::array statements{
     // $8: 'public' or 'held'; $10, $11: what was measured of it, as JSON.
     StatementText{Statement::keep_run, "keep_run",
                   "INSERT INTO kept_runs (run_id, user_id, seed, rules_identity, score, "
-                  "recorded_at, recording, state, game_ms, checkpoints, signals, watch_key) "
-                  "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)"},
+                  "recorded_at, recording, state, game_ms, checkpoints, signals, watch_key, "
+                  "week_start) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"},
     // The player's public runs beyond the best $2 (the earlier first among equal scores), the
     // reasons of approved ones first.
     StatementText{Statement::prune_kept_reasons, "prune_kept_reasons",
@@ -342,12 +342,33 @@ constexpr std::array statements{
     StatementText{Statement::user_week_bests, "user_week_bests",
                   "SELECT week_start, score, recorded_at FROM weekly_bests WHERE user_id = $1 "
                   "ORDER BY week_start"},
+    // A moderator's decision on run $1 of its week: a week's best it made (or equalled) is
+    // dropped, then the best public kept run of that week counts (none: off that week's board).
+    // Runs from before weeks were kept have no week and change none.
+    StatementText{Statement::drop_week_best_of_run, "drop_week_best_of_run",
+                  "DELETE FROM weekly_bests WHERE EXISTS (SELECT 1 FROM kept_runs WHERE "
+                  "kept_runs.run_id = $1 AND kept_runs.week_start = weekly_bests.week_start AND "
+                  "kept_runs.user_id = weekly_bests.user_id AND kept_runs.score >= "
+                  "weekly_bests.score)"},
+    StatementText{Statement::restore_week_best, "restore_week_best",
+                  "INSERT INTO weekly_bests (week_start, user_id, score, recorded_at) SELECT "
+                  "week_start, user_id, score, recorded_at FROM kept_runs WHERE state = 'public' "
+                  "AND user_id = (SELECT user_id FROM kept_runs WHERE run_id = $1) AND "
+                  "week_start = (SELECT week_start FROM kept_runs WHERE run_id = $1) ORDER BY "
+                  "score DESC, id LIMIT 1 ON CONFLICT (week_start, user_id) DO UPDATE SET score = "
+                  "excluded.score, recorded_at = excluded.recorded_at WHERE excluded.score > "
+                  "weekly_bests.score"},
+    // The player's score on the board of the week beginning $2: none while hidden.
+    StatementText{Statement::board_week_score, "board_week_score",
+                  "SELECT weekly_bests.score FROM weekly_bests JOIN board_players ON "
+                  "board_players.id = weekly_bests.user_id WHERE board_players.username = $1 AND "
+                  "weekly_bests.week_start = $2"},
 };
 
 constexpr bool in_enumeration_order() {
     for (std::size_t i = 0; i < statements.size(); ++i)
         if (statements[i].statement != static_cast<Statement>(i)) return false;
-    return statements.back().statement == Statement::user_week_bests;
+    return statements.back().statement == Statement::board_week_score;
 }
 static_assert(in_enumeration_order(), "one entry per statement, in the enumeration's order");
 

@@ -115,6 +115,10 @@ enum class Statement {
     delete_user_follows,
     delete_user_week_bests,
     user_week_bests,
+    // The weeks' boards after a moderator's decision or action
+    drop_week_best_of_run,
+    restore_week_best,
+    board_week_score,
 };
 
 struct StatementText {
