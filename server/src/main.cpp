@@ -91,15 +91,26 @@ void apply_recorded_deletions(storage::Store& store) {
     }
 }
 
-// A moderator acted on the player: their standing is read again (a removed or rejected run, or
-// the player hidden, lowers it or takes it off the boards), the board rebuilt and the shares
-// counted again. A failure leaves what is shown until the next change or reconnection.
-void follow_moderation(storage::Store& store, accounts::Leaderboard& leaderboard,
-                       ranking::RankIndex& ranks, ranking::AchievementStats& achievement_stats,
-                       const std::string& username) {
+// What a server shows of every board.
+struct Boards {
+    accounts::Leaderboard& leaderboard;
+    ranking::RankIndex& ranks;
+    ranking::WeekBoard& week_board;
+    ranking::PastWeeks& past_weeks;
+};
+
+// A moderator acted on the player: their standing is read again, all time and this week (a
+// removed or rejected run, or the player hidden, lowers it or takes it off the boards), the
+// board rebuilt, the ended weeks read again when asked and the shares counted again. A failure
+// leaves what is shown until the next change or reconnection.
+void follow_moderation(storage::Store& store, const Boards& boards,
+                       ranking::AchievementStats& achievement_stats, const std::string& username) {
     try {
-        ranks.settle(username, store.board_score(username));
-        leaderboard.mark_stale();
+        boards.ranks.settle(username, store.board_score(username));
+        const auto week = boards.week_board.week();
+        boards.week_board.settle(week, username, store.board_week_score(username, week));
+        boards.past_weeks.forget();
+        boards.leaderboard.mark_stale();
         achievement_stats.reload();
     } catch (const std::exception& error) {
         http::log_event("following a moderator's action failed: " + std::string(error.what()));
@@ -168,9 +179,10 @@ int serve(const config::Options& options) {
              week_board.reload();
              past_weeks.forget();
          },
-         [&store, &leaderboard, &ranks, &achievement_stats](std::string_view username) {
-             follow_moderation(*store, leaderboard, ranks, achievement_stats,
-                               std::string(username));
+         [&store, &leaderboard, &ranks, &week_board, &past_weeks,
+          &achievement_stats](std::string_view username) {
+             follow_moderation(*store, {leaderboard, ranks, week_board, past_weeks},
+                               achievement_stats, std::string(username));
          }});
     const accounts::PasswordHasher hasher;
     concurrency::WorkerPool database_pool(database_threads, database_queue_capacity);

@@ -66,6 +66,19 @@ class Moderation : public RunningServer {
     }
 
     bool board_is(const Json& expected) { return get("/users") == expected; }
+
+    // (name, score) rows of one of the boards, as `client` (its session) asks for it.
+    static Json rows_of(HttpClient& client, const std::string& path) {
+        auto rows = Json::array();
+        const auto board = Json::parse(client.send("GET", path).body, nullptr, false);
+        for (const auto& entry : board.value("entries", Json::array()))
+            rows.push_back({entry["username"], entry["topScore"]});
+        return rows;
+    }
+    Json week_rows() {
+        HttpClient client(port());
+        return rows_of(client, "/boards/week");
+    }
 };
 
 // The path and query of a watch link ("…/play/index.html?run=…&key=…") as GET /runs/{id} takes
@@ -152,6 +165,7 @@ TEST_P(Moderation, ARemovedBestRunGivesWayToTheNextKeptRun) {
     const auto& best = first.game.score >= second.game.score ? first : second;
     const auto& next = first.game.score >= second.game.score ? second : first;
     ASSERT_TRUE(board_is(Json::array({{{"username", "alice"}, {"topScore", best.game.score}}})));
+    ASSERT_EQ(week_rows(), Json::array({{"alice", best.game.score}}));
     EXPECT_EQ(get("/runs/" + next.ticket.run)["recording"], base64(next.game.recording))
         << "every kept public run is watchable by its id";
     EXPECT_EQ(admin_json({"runs", "list", "alice"}).size(), 2U);
@@ -160,6 +174,11 @@ TEST_P(Moderation, ARemovedBestRunGivesWayToTheNextKeptRun) {
     EXPECT_TRUE(eventually([&] {
         return board_is(Json::array({{{"username", "alice"}, {"topScore", next.game.score}}}));
     }));
+    // This week's board too: the week's next public run counts, in memory and in the store.
+    EXPECT_TRUE(eventually([&] {
+        return week_rows() == Json::array({{"alice", next.game.score}});
+    }));
+    EXPECT_EQ(get("/users/alice/rank?board=week")["topScore"], next.game.score);
     EXPECT_EQ(get("/users/alice/rank")["topScore"], next.game.score);
     EXPECT_EQ(get("/users/alice/runs/best")["recording"], base64(next.game.recording));
     EXPECT_EQ(HttpClient(port()).send("GET", "/runs/" + best.ticket.run).status, 404);
@@ -174,6 +193,8 @@ TEST_P(Moderation, ARemovedBestRunGivesWayToTheNextKeptRun) {
     ASSERT_EQ(admin({"runs", "remove", next.ticket.run, "--reason", "cheat"}).status, 0);
     EXPECT_TRUE(eventually([&] { return board_is(Json::array()); }));
     EXPECT_EQ(get("/users/alice/rank")["rank"], nullptr);
+    EXPECT_TRUE(eventually([&] { return week_rows() == Json::array(); }));
+    EXPECT_EQ(get("/users/alice/rank?board=week")["rank"], nullptr);
 }
 
 TEST_P(Moderation, AHiddenPlayerLeavesTheBoardRanksAndSharesAndComesBack) {
@@ -182,6 +203,15 @@ TEST_P(Moderation, AHiddenPlayerLeavesTheBoardRanksAndSharesAndComesBack) {
     const auto alices = posted_game(alice, "alice");
     const auto bobs = posted_game(bob, "bob");
     ASSERT_EQ(get("/users").size(), 2U);
+    ASSERT_EQ(bob.send("PUT", "/users/bob/following/alice").status, 204);
+    const auto both = [&](std::uint32_t alice_score) {
+        return alice_score >= bobs.game.score
+                   ? Json::array({{"alice", alice_score}, {"bob", bobs.game.score}})
+                   : Json::array({{"bob", bobs.game.score}, {"alice", alice_score}});
+    };
+    const Json bob_alone = Json::array({{"bob", bobs.game.score}});
+    ASSERT_EQ(week_rows(), both(alices.game.score));
+    ASSERT_EQ(rows_of(bob, "/boards/following"), both(alices.game.score));
     const auto shares = get("/achievements/stats");
     ASSERT_EQ(shares["players"], 2);
 
@@ -191,6 +221,11 @@ TEST_P(Moderation, AHiddenPlayerLeavesTheBoardRanksAndSharesAndComesBack) {
     }));
     EXPECT_EQ(get("/users/alice/rank")["rank"], nullptr);
     EXPECT_EQ(get("/users/bob/rank")["rank"], 1);
+    // Off every board: this week's, and the board of whoever follows them.
+    EXPECT_TRUE(eventually([&] { return week_rows() == bob_alone; }));
+    EXPECT_EQ(rows_of(bob, "/boards/following"), bob_alone);
+    EXPECT_EQ(rows_of(bob, "/boards/following?board=week"), bob_alone);
+    EXPECT_EQ(get("/users/alice/rank?board=week")["rank"], nullptr);
     EXPECT_TRUE(eventually([&] { return get("/achievements/stats")["players"] == 1; }));
     EXPECT_EQ(get("/users/alice/profile")["hidden"], true);
     EXPECT_EQ(get("/users/alice/profile")["rank"], nullptr);
@@ -207,6 +242,7 @@ TEST_P(Moderation, AHiddenPlayerLeavesTheBoardRanksAndSharesAndComesBack) {
     const auto another = posted_game(alice, "alice");
     EXPECT_EQ(get("/users").size(), 1U);
     EXPECT_EQ(get("/users/alice/rank")["rank"], nullptr);
+    EXPECT_EQ(week_rows(), bob_alone);
     EXPECT_EQ(admin({"player", "hide", "alice", "--reason", "twice"}).status, 1);
 
     ASSERT_EQ(admin({"player", "unhide", "alice"}).status, 0);
@@ -215,6 +251,10 @@ TEST_P(Moderation, AHiddenPlayerLeavesTheBoardRanksAndSharesAndComesBack) {
         const auto board = get("/users");
         return board.size() == 2U && get("/users/alice/rank")["topScore"] == alice_best;
     }));
+    // Back on this week's board with the week's best, the games played while hidden included.
+    EXPECT_TRUE(eventually([&] { return week_rows() == both(alice_best); }));
+    EXPECT_EQ(rows_of(bob, "/boards/following"), both(alice_best));
+    EXPECT_EQ(rows_of(bob, "/boards/following?board=week"), both(alice_best));
     EXPECT_TRUE(eventually([&] {
         const auto back = get("/achievements/stats");
         return back["players"] == 2 && back["achievements"][0]["players"] == 1;

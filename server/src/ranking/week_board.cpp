@@ -45,13 +45,31 @@ void WeekBoard::score_reached(std::int64_t week, const std::string& username, st
         if (week > clock::week_start(clock_.now() + notice_lead)) return;
         turn_to(week);
     }
-    order_->place(username, score);
-    if (reloading_) placed_while_reloading_.emplace_back(username, score);
+    const Change change{username, score, false};
+    apply(*order_, change);
+    if (reloading_) changed_while_reloading_.push_back(change);
+}
+
+void WeekBoard::settle(std::int64_t week, const std::string& username,
+                       std::optional<std::uint32_t> score) {
+    catch_up();
+    const std::unique_lock lock(mutex_);
+    if (week != week_) return;
+    const Change change{username, score, true};
+    apply(*order_, change);
+    if (reloading_) changed_while_reloading_.push_back(change);
 }
 
 void WeekBoard::remove(const std::string& username) {
     const std::unique_lock lock(mutex_);
-    order_->remove(username);
+    const Change change{username, std::nullopt, true};
+    apply(*order_, change);
+    if (reloading_) changed_while_reloading_.push_back(change);
+}
+
+void WeekBoard::apply(ScoreOrder& order, const Change& change) {
+    if (change.settled) order.remove(change.username);
+    if (change.score) order.place(change.username, *change.score);
 }
 
 void WeekBoard::reload() {
@@ -61,7 +79,7 @@ void WeekBoard::reload() {
         const std::unique_lock lock(mutex_);
         week = week_;
         reloading_ = true;
-        placed_while_reloading_.clear();
+        changed_while_reloading_.clear();
     }
     // Read and ordered outside the lock: the board keeps answering meanwhile.
     auto fresh = std::make_unique<ScoreOrder>();
@@ -71,8 +89,8 @@ void WeekBoard::reload() {
     // The week turned meanwhile: what was read belongs to the week before (freed after the lock).
     if (week_ != week) return;
     // What came in while the store was read may be missing from what it answered.
-    for (const auto& [username, score] : placed_while_reloading_) fresh->place(username, score);
-    placed_while_reloading_.clear();
+    for (const auto& change : changed_while_reloading_) apply(*fresh, change);
+    changed_while_reloading_.clear();
     // The order replaced is freed with `fresh`, once the lock is released.
     order_.swap(fresh);
 }

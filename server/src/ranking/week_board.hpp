@@ -37,6 +37,10 @@ class WeekBoard {
     // `notice_lead` of it, turns the board to it (another server's clock is a little ahead); one
     // further ahead is left to the database (a server's clock far off must not turn the rest).
     void score_reached(std::int64_t week, const std::string& username, std::uint32_t score);
+    // The user's best of the week beginning `week` as the store has it now, higher or lower than
+    // before: nothing takes them off the board (no public run that week, or hidden). A week
+    // other than the board's is left as it is.
+    void settle(std::int64_t week, const std::string& username, std::optional<std::uint32_t> score);
     void remove(const std::string& username);
     // Loads the week again (another server's changes may have been missed).
     void reload();
@@ -64,9 +68,16 @@ class WeekBoard {
     std::unique_ptr<ScoreOrder> order_;
     std::unique_ptr<ScoreOrder> ended_;  // the week before, until tidy frees it
     bool turned_ = false;                // since the last tidy
-    // While a reload reads the store, what this server places meanwhile, to place again after.
+    // While a reload reads the store, what this server places or settles meanwhile, to do again
+    // after: the store may have answered from before it.
+    struct Change {
+        std::string username;
+        std::optional<std::uint32_t> score;  // nothing: off the board
+        bool settled = false;                // false: only ever raises
+    };
+    static void apply(ScoreOrder& order, const Change& change);
     bool reloading_ = false;
-    std::vector<std::pair<std::string, std::uint32_t>> placed_while_reloading_;
+    std::vector<Change> changed_while_reloading_;
 };
 
 }  // namespace hexbuster::ranking

@@ -444,7 +444,7 @@ SpendOutcome SqlStore::spend_run(UserId user, const VerifiedRun& run,
                         {run.run_id, user, std::to_string(run.seed), run.rules_identity, run.score,
                          run.recorded_at, run.recording,
                          run_state_name(held ? RunState::held : RunState::public_run), run.game_ms,
-                         run.checkpoints, run.signals, run.watch_key});
+                         run.checkpoints, run.signals, run.watch_key, run.week});
         if (held) {
             for (std::size_t position = 0; position < run.held.size(); ++position) {
                 connection->run(Statement::keep_held_reason,
@@ -625,6 +625,12 @@ ModerationOutcome SqlStore::decide_run(std::string_view run_id, RunAction action
         const auto decided = std::get<RunState>(next);
         connection->run(Statement::set_run_state,
                         {run_id, run_state_name(decided), acting.reason, acting.acted_at});
+        // A run that counted, or counts now, settles its week's best too: a removed best gives
+        // way to the week's next public run, an approved one may raise it.
+        if (state == RunState::public_run || decided == RunState::public_run) {
+            connection->run(Statement::drop_week_best_of_run, {run_id});
+            connection->run(Statement::restore_week_best, {run_id});
+        }
         if (decided == RunState::public_run) {
             outcome.achievements_released =
                 achievement_ids(connection->run(Statement::release_held_achievements, {run_id}));
@@ -691,6 +697,13 @@ std::vector<std::pair<std::int64_t, std::string>> SqlStore::moderated_since(std:
 
 std::optional<std::uint32_t> SqlStore::board_score(std::string_view username) {
     const auto found = read(Statement::board_score, {username});
+    if (found.empty()) return std::nullopt;
+    return static_cast<std::uint32_t>(found.integer(0, 0));
+}
+
+std::optional<std::uint32_t> SqlStore::board_week_score(std::string_view username,
+                                                        std::int64_t week) {
+    const auto found = read(Statement::board_week_score, {username, week});
     if (found.empty()) return std::nullopt;
     return static_cast<std::uint32_t>(found.integer(0, 0));
 }

@@ -73,6 +73,8 @@ class SqlStore final : public Store {
     std::int64_t last_moderation() override;
     std::vector<std::pair<std::int64_t, std::string>> moderated_since(std::int64_t number) override;
     std::optional<std::uint32_t> board_score(std::string_view username) override;
+    std::optional<std::uint32_t> board_week_score(std::string_view username,
+                                                  std::int64_t week) override;
     void ping() override;
     std::vector<NameCollision> username_collisions() override;
 

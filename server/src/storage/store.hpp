@@ -479,6 +479,9 @@ class Store {
         std::int64_t number) = 0;
     // The player's score on the boards: nothing without a public run, or while hidden.
     virtual std::optional<std::uint32_t> board_score(std::string_view username) = 0;
+    // The same on the board of the week beginning `week` (Unix seconds).
+    virtual std::optional<std::uint32_t> board_week_score(std::string_view username,
+                                                          std::int64_t week) = 0;
     // Throws unless the database answers a trivial query.
     virtual void ping() = 0;
     // Accounts kept with a name that collides with an older one's key, oldest first.
