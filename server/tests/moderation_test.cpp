@@ -303,7 +303,9 @@ TEST_P(Moderation, BadUsageAndUnknownIdsAnswerAsDocumented) {
         for (const auto& word : test.arguments) shown += word + " ";
         const auto answer = admin(test.arguments);
         EXPECT_EQ(answer.status, test.status) << shown << answer.errors;
-        if (test.status != 0) EXPECT_FALSE(answer.errors.empty()) << shown;
+        if (test.status != 0) {
+            EXPECT_FALSE(answer.errors.empty()) << shown;
+        }
     }
     EXPECT_EQ(admin_json({"audit", "list"}), Json::array()) << "refusals record nothing";
 }
