@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "clock/utc_clock.hpp"
+#include "clock/utc_week.hpp"
 #include "support/account_bodies.hpp"
 #include "support/admin_tool.hpp"
 #include "support/eventually.hpp"
@@ -212,6 +214,15 @@ TEST_P(Moderation, AHiddenPlayerLeavesTheBoardRanksAndSharesAndComesBack) {
     const Json bob_alone = Json::array({{"bob", bobs.game.score}});
     ASSERT_EQ(week_rows(), both(alices.game.score));
     ASSERT_EQ(rows_of(bob, "/boards/following"), both(alices.game.score));
+    // An ended week's standings, read once and kept by the server.
+    const auto last_week =
+        "/boards/week/" +
+        clock::week_label(clock::week_start(clock::unix_seconds()) - clock::week_seconds);
+    database_->execute(
+        "INSERT INTO weekly_bests (week_start, user_id, score, recorded_at) SELECT " +
+        std::to_string(clock::week_start(clock::unix_seconds()) - clock::week_seconds) +
+        ", id, 40, '2026-01-01T00:00:00Z' FROM users WHERE username = 'alice'");
+    ASSERT_EQ(rows_of(bob, last_week), Json::array({{"alice", 40}}));
     const auto shares = get("/achievements/stats");
     ASSERT_EQ(shares["players"], 2);
 
@@ -225,6 +236,7 @@ TEST_P(Moderation, AHiddenPlayerLeavesTheBoardRanksAndSharesAndComesBack) {
     EXPECT_TRUE(eventually([&] { return week_rows() == bob_alone; }));
     EXPECT_EQ(rows_of(bob, "/boards/following"), bob_alone);
     EXPECT_EQ(rows_of(bob, "/boards/following?board=week"), bob_alone);
+    EXPECT_EQ(rows_of(bob, last_week), Json::array());
     EXPECT_EQ(get("/users/alice/rank?board=week")["rank"], nullptr);
     EXPECT_TRUE(eventually([&] { return get("/achievements/stats")["players"] == 1; }));
     EXPECT_EQ(get("/users/alice/profile")["hidden"], true);
@@ -255,6 +267,7 @@ TEST_P(Moderation, AHiddenPlayerLeavesTheBoardRanksAndSharesAndComesBack) {
     EXPECT_TRUE(eventually([&] { return week_rows() == both(alice_best); }));
     EXPECT_EQ(rows_of(bob, "/boards/following"), both(alice_best));
     EXPECT_EQ(rows_of(bob, "/boards/following?board=week"), both(alice_best));
+    EXPECT_EQ(rows_of(bob, last_week), Json::array({{"alice", 40}}));
     EXPECT_TRUE(eventually([&] {
         const auto back = get("/achievements/stats");
         return back["players"] == 2 && back["achievements"][0]["players"] == 1;
