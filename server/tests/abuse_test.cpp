@@ -13,6 +13,7 @@
 #include "support/account_bodies.hpp"
 #include "support/http_client.hpp"
 #include "support/running_server.hpp"
+#include "support/until_throttled.hpp"
 
 namespace hexbuster::testing {
 namespace {
@@ -20,17 +21,6 @@ namespace {
 using Json = nlohmann::json;
 
 class Abuse : public RunningServer {};
-
-// Sends `attempt` until it is refused with 429 (at most 40 times); answers how many were let
-// through before, and the refusal.
-template <typename Attempt>
-std::pair<int, HttpReply> until_throttled(Attempt attempt) {
-    for (int allowed = 0; allowed < 40; ++allowed) {
-        auto reply = attempt();
-        if (reply.status == 429) return {allowed, reply};
-    }
-    return {40, {}};
-}
 
 TEST_P(Abuse, PasswordGuessesAreThrottledAlikeForKnownAndUnknownNames) {
     ASSERT_EQ(HttpClient(port()).send("POST", "/user/signin", sign_up_body("alice")).status, 201);

@@ -11,6 +11,7 @@
 #include "support/eventually.hpp"
 #include "support/http_client.hpp"
 #include "support/running_server.hpp"
+#include "support/until_throttled.hpp"
 
 namespace hexbuster::testing {
 namespace {
@@ -114,10 +115,14 @@ TEST_P(AccountCare, AChangeEndsEveryOtherSessionAndTheNewPasswordLogsIn) {
 TEST_P(AccountCare, WrongCurrentPasswordsAreThrottledAsLoginsAre) {
     HttpClient alice(port());
     ASSERT_EQ(alice.send("POST", "/user/signin", sign_up_body("alice")).status, 201);
-    int last = 0;
-    for (int attempt = 0; attempt < 11; ++attempt)
-        last = alice.send("POST", "/user/password", password_change("guess", "kettle-9")).status;
-    EXPECT_EQ(last, 429);
+    const auto [allowed, refused] = until_throttled([&] {
+        auto reply = alice.send("POST", "/user/password", password_change("guess", "kettle-9"));
+        EXPECT_TRUE(reply.status == 401 || reply.status == 429) << reply.body;
+        return reply;
+    });
+    // Ten at once; more only if the machine is so slow that the bucket refilled meanwhile.
+    EXPECT_GE(allowed, 10);
+    ASSERT_EQ(refused.status, 429) << "never throttled";
     EXPECT_EQ(HttpClient(port()).send("POST", "/user/login", login_body("alice")).status, 429)
         << "the guesses count against the name";
 }

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 #include "replay/recording.hpp"
@@ -52,20 +53,22 @@ std::string checkpoint_body(std::size_t length, const std::string& sha256) {
     return Json{{"length", length}, {"sha256", sha256}}.dump();
 }
 
-// An offset inside a frame of the recording, after `after`: never a length the page can send.
-std::size_t inside_a_frame(const std::vector<std::uint8_t>& recording, std::size_t after) {
+// One byte into the recording's last token of two bytes or more: never a length the page can
+// send, and past every checkpoint the page sent before that token.
+std::size_t inside_its_last_wide_token(const std::vector<std::uint8_t>& recording) {
     auto opened = replay::RecordingReader::open(recording);
     auto& reader = std::get<replay::RecordingReader>(opened);
     replay::Frame frame;
     std::size_t previous = replay::header_size;
+    std::optional<std::size_t> inside;
     while (reader.next(frame) == replay::RecordingReader::Next::Frame) {
         const auto boundary = reader.frame_boundary();
         if (!boundary) continue;
-        if (previous > after && *boundary > previous + 1) return previous + 1;
+        if (*boundary > previous + 1) inside = previous + 1;
         previous = *boundary;
     }
-    ADD_FAILURE() << "no token of two bytes or more after " << after;
-    return after + 1;
+    if (!inside) ADD_FAILURE() << "no token of two bytes or more";
+    return inside.value_or(previous);
 }
 
 class PlayedLive : public RunningServer {
@@ -216,7 +219,7 @@ TEST_P(PlayedLive, ARecordingThatDiffersFromItsCheckpointsIsRefused) {
          }},
         {"a length inside a frame",
          [](const game_testing::PlayedGame& game) {
-             const auto length = inside_a_frame(game.recording, game.checkpoints.back().length);
+             const auto length = inside_its_last_wide_token(game.recording);
              return checkpoint_body(length, prefix_sha256(game.recording, length));
          }},
         {"a length reaching into the checksum",
@@ -227,7 +230,13 @@ TEST_P(PlayedLive, ARecordingThatDiffersFromItsCheckpointsIsRefused) {
     };
     for (const auto& test : cases) {
         const auto ticket = take_ticket(alice, "alice");
-        const auto game = play(ticket.seed);
+        auto game = play(ticket.seed);
+        // The page's checkpoints stop before the game's last wide token, whatever the seed: each
+        // case's last checkpoint lies past them (a shorter one answers 409, not what is tested).
+        const auto last_wide = inside_its_last_wide_token(game.recording) - 1;
+        std::erase_if(game.checkpoints, [last_wide](const auto& checkpoint) {
+            return checkpoint.length > last_wide;
+        });
         pace(alice, *database_, "alice", ticket, game);
         const auto before = records("alice");
         ASSERT_EQ(post_checkpoint(alice, "alice", ticket.run, test.last(game)).status, 204)

@@ -151,7 +151,8 @@ describe("account care in the browser edition", () => {
     await tab.type(await field(tab, "Password"), password);
     await tab.click(await control(tab, "Delete my account"));
     await pathIs(tab, "/login");
-    expect(await onBoard()).toBe(false);
+    // The board lets the player go once the deletion is stored, within a second of its answer.
+    await expect.poll(onBoard, { timeout: 5_000 }).toBe(false);
     await logIn(tab, username, password);
     await textShows(tab, "Username/password incorrect");
   });

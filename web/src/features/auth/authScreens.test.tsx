@@ -34,7 +34,7 @@ describe("the login screen", () => {
   it.each([
     ["in a field sends the login once", "Password", 1],
     ["on the Login button sends it once, not once more for the screen", "Login", 1],
-    ["on the Forgot Password button sends nothing", "Forgot Password", 0],
+    ["on the Forgot Password link moves on without sending it", "Forgot Password", 0],
     ["on the Signup link moves on without sending it", "Signup", 0],
   ])("Enter %s", async (_case, focused, sent) => {
     const shim = installHostShim(() => ({ status: 401, body: {} }));
@@ -42,7 +42,7 @@ describe("the login screen", () => {
     const target =
       focused === "Password"
         ? screen.getByLabelText("Password")
-        : screen.getByRole(focused === "Signup" ? "link" : "button", { name: focused });
+        : screen.getByRole(focused === "Login" ? "button" : "link", { name: focused });
     target.focus();
     await userEvent.keyboard("{Enter}");
     if (sent) await screen.findByText("Username/password incorrect");
