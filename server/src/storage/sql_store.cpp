@@ -9,6 +9,13 @@
 namespace hexbuster::storage {
 namespace {
 
+// A moderation action refused: nothing acted on, nothing released.
+ModerationOutcome refused(ModerationVerdict verdict) {
+    ModerationOutcome outcome;
+    outcome.verdict = verdict;
+    return outcome;
+}
+
 std::vector<RankedUser> ranked_users(const Rows& rows) {
     std::vector<RankedUser> users;
     users.reserve(rows.size());
@@ -612,16 +619,16 @@ ModerationOutcome SqlStore::decide_run(std::string_view run_id, RunAction action
     const auto connection = database_->writer();
     return in_transaction(*connection, Transaction::write, [&]() -> ModerationOutcome {
         auto found = connection->run(Statement::kept_run, {run_id});
-        if (found.empty()) return {ModerationVerdict::unknown};
+        if (found.empty()) return refused(ModerationVerdict::unknown);
         const auto user = found.integer(0, 1);
         // The owner's lock, as every change of their runs takes it; then the run as it is now.
         connection->run(Statement::lock_user, {user});
         found = connection->run(Statement::kept_run, {run_id});
-        if (found.empty()) return {ModerationVerdict::unknown};
+        if (found.empty()) return refused(ModerationVerdict::unknown);
         ModerationOutcome outcome{ModerationVerdict::done, found.text(0, 2), {}};
         const auto state = run_state_named(found.text(0, 8)).value_or(RunState::held);
         const auto next = decided_state(state, action);
-        if (const auto* refusal = std::get_if<ModerationVerdict>(&next)) return {*refusal};
+        if (const auto* refusal = std::get_if<ModerationVerdict>(&next)) return refused(*refusal);
         const auto decided = std::get<RunState>(next);
         connection->run(Statement::set_run_state,
                         {run_id, run_state_name(decided), acting.reason, acting.acted_at});
@@ -651,12 +658,12 @@ ModerationOutcome SqlStore::moderate_player(UserId user, PlayerAction action,
     const auto connection = database_->writer();
     return in_transaction(*connection, Transaction::write, [&]() -> ModerationOutcome {
         if (connection->run(Statement::lock_user, {user}).empty())
-            return {ModerationVerdict::unknown};
+            return refused(ModerationVerdict::unknown);
         const auto account = connection->run(Statement::profile, {user});
         const bool hidden = !account.text(0, 4).empty();
         const bool hide = action == PlayerAction::hide;
-        if (hide && hidden) return {ModerationVerdict::already_hidden};
-        if (!hide && !hidden) return {ModerationVerdict::not_hidden};
+        if (hide && hidden) return refused(ModerationVerdict::already_hidden);
+        if (!hide && !hidden) return refused(ModerationVerdict::not_hidden);
         if (hide)
             connection->run(Statement::hide_user, {user, acting.acted_at, acting.reason});
         else

@@ -33,8 +33,13 @@ AdminAnswer run_admin(const std::vector<std::string>& arguments) {
     const auto errors_file = std::filesystem::temp_directory_path() /
                              ("hexbuster-admin-errors-" + std::to_string(getpid()));
     std::string command = quoted(test_paths::server_binary) + " admin";
-    for (const auto& argument : arguments) command += " " + quoted(argument);
-    command += " 2>" + quoted(errors_file.string());
+    // Appended piece by piece: `" " + quoted(...)` trips GCC 12's -Wrestrict false positive.
+    for (const auto& argument : arguments) {
+        command += ' ';
+        command += quoted(argument);
+    }
+    command += " 2>";
+    command += quoted(errors_file.string());
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     AdminAnswer answer;
     std::array<char, 4096> buffer{};
