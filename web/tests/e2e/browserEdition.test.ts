@@ -27,8 +27,12 @@ const password = "pass-words123";
 let nameCounter = 0;
 const freshName = (stem: string) => `${stem}${Date.now().toString(36)}${nameCounter++}`;
 
-/** The size and place of the page in the tab, and whether the window controls show. */
-const layout = `document.body && (() => {
+/**
+ * The size and place of the page in the tab, and whether the window controls show: once the page
+ * has loaded with its stylesheets (before, the body has the browser's own width; a busy machine
+ * showed it).
+ */
+const layout = `document.readyState === "complete" && document.body && (() => {
   const box = document.body.getBoundingClientRect();
   const controls = document.querySelector(".title-bar__controls");
   return { width: box.width, height: box.height,
