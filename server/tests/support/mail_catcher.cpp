@@ -55,17 +55,33 @@ MailCatcher::MailCatcher() {
     char pattern[] = "/tmp/hexbuster-mail-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a mail folder");
     folder_ = pattern;
-    port_ = free_port();
-    pid_ = fork();
-    if (pid_ == 0) {
-        const auto listen = "127.0.0.1:" + std::to_string(port_);
-        const auto maildir = (folder_ / "maildir").string();
-        execl("/usr/bin/python3", "python3", "-m", "aiosmtpd", "-n", "-l", listen.c_str(), "-c",
-              "aiosmtpd.handlers.Mailbox", maildir.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+    // The port is free when picked, but another process may take it before the server binds it:
+    // a server that exits at once is started again on another.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port_ = free_port();
+        pid_ = fork();
+        if (pid_ == 0) {
+            const auto listen = "127.0.0.1:" + std::to_string(port_);
+            const auto maildir = (folder_ / "maildir").string();
+            execl("/usr/bin/python3", "python3", "-m", "aiosmtpd", "-n", "-l", listen.c_str(), "-c",
+                  "aiosmtpd.handlers.Mailbox", maildir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        bool exited = false;
+        const bool settled = eventually([this, &exited] {
+            exited = waitpid(pid_, nullptr, WNOHANG) == pid_;
+            return exited || accepts(port_);
+        });
+        if (settled && !exited) return;
+        if (!exited) {
+            ::kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
     }
-    if (!eventually([this] { return accepts(port_); }))
-        throw std::runtime_error("the SMTP server (python3-aiosmtpd) did not start");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    throw std::runtime_error("the SMTP server (python3-aiosmtpd) did not start");
 }
 
 MailCatcher::~MailCatcher() {
